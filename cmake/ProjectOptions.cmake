@@ -1,0 +1,34 @@
+# Warnings are errors for our own code; third-party headers come in as system includes.
+add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+
+if(ERP_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# erp_add_library(name [SHARED] SOURCES ... DEPS ...): a subsystem library whose headers are
+# included as "folder/file.h" from the repository root. Static by default; SHARED is for the
+# runtime that the host process and the loaded library must share (one engine, one set of
+# process-wide settings), and exports all its symbols.
+function(erp_add_library name)
+    cmake_parse_arguments(ARG "SHARED" "" "SOURCES;DEPS" ${ARGN})
+    if(ARG_SHARED)
+        add_library(${name} SHARED ${ARG_SOURCES})
+        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default
+                                                 VISIBILITY_INLINES_HIDDEN OFF)
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# erp_add_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+function(erp_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
