@@ -9,7 +9,6 @@ namespace core {
 namespace {
 
 using std::chrono::day;
-using std::chrono::days;
 using std::chrono::month;
 using std::chrono::sys_days;
 using std::chrono::year;
@@ -98,7 +97,7 @@ CivilTime DateTime::toCivil() const {
         ms -= static_cast<long long>(kMillisecondsPerDay);
         dayCount += days_ < 0 ? -1 : 1;
     }
-    const year_month_day ymd{kEpoch + days{dayCount}};
+    const year_month_day ymd{kEpoch + std::chrono::days{dayCount}};
     CivilTime t;
     t.year = static_cast<int>(ymd.year());
     t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class ParamList;
+
+// What a connection tells its dialect when it opens.
+struct ConnectionContext {
+    std::string userName;      // the connection's "USER NAME" parameter, as given
+    std::string databasePath;  // the folder the schema files were attached from
+    const ParamList* params;   // every connection parameter
+};
+
+// The SQLite statements that carry the meaning of one statement of the dialect. They run in
+// order on one connection; the result of the last one is the result of the statement.
+struct Translation {
+    std::vector<std::string> statements;
+};
+
+// A SQL dialect spoken on top of SQLite: it rewrites each statement into SQLite's SQL and
+// gives every connection the functions and objects that the rewritten SQL relies on.
+// Named parameters (":name", ":1") must reach SQLite unchanged so that the driver can bind
+// them by name.
+class SqliteDialect {
+public:
+    virtual ~SqliteDialect() = default;
+
+    // Runs once on every new connection, after the schema files are attached. Per-connection
+    // state lives in the user data of the functions registered here.
+    virtual void prepareConnection(sqlite3* connection, const ConnectionContext& context) = 0;
+
+    // Raises db::DatabaseError naming the construct when the statement cannot be translated;
+    // nothing of it runs then. Must be safe to cache by statement text.
+    virtual std::shared_ptr<const Translation> translate(std::string_view sql) = 0;
+};
+
+}  // namespace db
