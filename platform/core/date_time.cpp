@@ -50,17 +50,18 @@ DateTime DateTime::fromCivil(const CivilTime& t) {
                                  : dayCount + ms / kMillisecondsPerDay);
 }
 
-DateTime DateTime::fromDate(int y, int m, int d) { return fromCivil({y, m, d, 0, 0, 0, 0}); }
+DateTime DateTime::fromDate(int y, int m, int d) {
+    return fromCivil({y, m, d, 0, 0, 0, 0});
+}
 
 DateTime DateTime::now() {
     const auto clock = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(clock);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        clock.time_since_epoch())
-                        .count() %
-                    1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
+        1000;
     return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                       local.tm_min, local.tm_sec, static_cast<int>(ms)});
 }
@@ -74,10 +75,9 @@ std::optional<DateTime> DateTime::parseSortable(std::string_view text) {
         text[7] != '-' || !readNumber(text, 8, 2, t.day)) {
         return std::nullopt;
     }
-    if (text.size() == 19 &&
-        (text[10] != ' ' || !readNumber(text, 11, 2, t.hour) || text[13] != ':' ||
-         !readNumber(text, 14, 2, t.minute) || text[16] != ':' ||
-         !readNumber(text, 17, 2, t.second))) {
+    if (text.size() == 19 && (text[10] != ' ' || !readNumber(text, 11, 2, t.hour) ||
+                              text[13] != ':' || !readNumber(text, 14, 2, t.minute) ||
+                              text[16] != ':' || !readNumber(text, 17, 2, t.second))) {
         return std::nullopt;
     }
     const year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)},
@@ -110,9 +110,13 @@ CivilTime DateTime::toCivil() const {
     return t;
 }
 
-DateTime DateTime::datePart() const { return DateTime(std::trunc(days_)); }
+DateTime DateTime::datePart() const {
+    return DateTime(std::trunc(days_));
+}
 
-std::string DateTime::toSortable() const { return format("yyyy-mm-dd hh:nn:ss"); }
+std::string DateTime::toSortable() const {
+    return format("yyyy-mm-dd hh:nn:ss");
+}
 
 std::string DateTime::format(std::string_view pattern) const {
     const CivilTime t = toCivil();
@@ -134,9 +138,8 @@ std::string DateTime::format(std::string_view pattern) const {
             i = end + 1;
             continue;
         }
-        size_t n = (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's')
-                       ? runOf(c)
-                       : 0;
+        size_t n =
+            (c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 'n' || c == 's') ? runOf(c) : 0;
         if (n == 0) {
             out += pattern[i++];
             continue;
@@ -144,11 +147,21 @@ std::string DateTime::format(std::string_view pattern) const {
         i += n;
         int v = 0;
         switch (c) {
-            case 'd': v = t.day; break;
-            case 'm': v = t.month; break;
-            case 'h': v = t.hour; break;
-            case 'n': v = t.minute; break;
-            case 's': v = t.second; break;
+            case 'd':
+                v = t.day;
+                break;
+            case 'm':
+                v = t.month;
+                break;
+            case 'h':
+                v = t.hour;
+                break;
+            case 'n':
+                v = t.minute;
+                break;
+            case 's':
+                v = t.second;
+                break;
             case 'y':
                 out += n <= 2 ? twoDigits(t.year % 100) : std::to_string(t.year);
                 continue;

@@ -20,7 +20,7 @@ struct CivilTime {
 // A point in time as a count of days since 1899-12-30, the time of day being the fraction.
 // This is the form in which clocks are compared and dates are stored by the screens.
 class DateTime {
-public:
+  public:
     constexpr DateTime() = default;
     constexpr explicit DateTime(double days) : days_(days) {}
 
@@ -43,7 +43,7 @@ public:
     friend constexpr bool operator==(DateTime a, DateTime b) { return a.days_ == b.days_; }
     friend constexpr auto operator<=>(DateTime a, DateTime b) { return a.days_ <=> b.days_; }
 
-private:
+  private:
     double days_ = 0;
 };
 

@@ -166,9 +166,13 @@ std::string applySection(const Section& sec, double magnitude, bool withSign) {
 
 }  // namespace
 
-std::string formatFixed(double value, int decimals) { return fixedText(value, decimals, false); }
+std::string formatFixed(double value, int decimals) {
+    return fixedText(value, decimals, false);
+}
 
-std::string formatGrouped(double value, int decimals) { return fixedText(value, decimals, true); }
+std::string formatGrouped(double value, int decimals) {
+    return fixedText(value, decimals, true);
+}
 
 std::string formatGeneral(double value) {
     if (std::isnan(value) || std::isinf(value)) {

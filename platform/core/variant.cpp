@@ -19,26 +19,35 @@ namespace {
 
 const char* typeName(Variant::Type type) {
     switch (type) {
-        case Variant::Type::Null: return "Null";
-        case Variant::Type::Integer: return "Integer";
-        case Variant::Type::Float: return "Double";
-        case Variant::Type::String: return "String";
-        case Variant::Type::DateTime: return "Date";
+        case Variant::Type::Null:
+            return "Null";
+        case Variant::Type::Integer:
+            return "Integer";
+        case Variant::Type::Float:
+            return "Double";
+        case Variant::Type::String:
+            return "String";
+        case Variant::Type::DateTime:
+            return "Date";
     }
     return "Unknown";
 }
 
 double Variant::toDouble() const {
     switch (type()) {
-        case Type::Integer: return static_cast<double>(*asInteger());
-        case Type::Float: return *asFloat();
-        case Type::DateTime: return asDateTime()->days();
+        case Type::Integer:
+            return static_cast<double>(*asInteger());
+        case Type::Float:
+            return *asFloat();
+        case Type::DateTime:
+            return asDateTime()->days();
         case Type::String:
             if (auto v = parseFloat(*asText())) {
                 return *v;
             }
             throw ConversionError("'" + *asText() + "' is not a valid floating point value");
-        case Type::Null: break;
+        case Type::Null:
+            break;
     }
     cannotConvert(type(), "Double");
 }
@@ -71,25 +80,32 @@ std::int64_t Variant::toInt64() const {
 
 DateTime Variant::toDateTime() const {
     switch (type()) {
-        case Type::DateTime: return *asDateTime();
+        case Type::DateTime:
+            return *asDateTime();
         case Type::Integer:
-        case Type::Float: return DateTime(toDouble());
+        case Type::Float:
+            return DateTime(toDouble());
         case Type::String:
             if (auto d = DateTime::parseSortable(*asText())) {
                 return *d;
             }
             throw ConversionError("'" + *asText() + "' is not a valid date and time");
-        case Type::Null: break;
+        case Type::Null:
+            break;
     }
     cannotConvert(type(), "Date");
 }
 
 std::string Variant::toString() const {
     switch (type()) {
-        case Type::Null: return {};
-        case Type::Integer: return std::to_string(*asInteger());
-        case Type::Float: return formatGeneral(*asFloat());
-        case Type::String: return *asText();
+        case Type::Null:
+            return {};
+        case Type::Integer:
+            return std::to_string(*asInteger());
+        case Type::Float:
+            return formatGeneral(*asFloat());
+        case Type::String:
+            return *asText();
         case Type::DateTime: {
             const DateTime d = *asDateTime();
             std::string text = d.format(formatSettings().shortDateFormat);

@@ -11,7 +11,7 @@ namespace core {
 // A nullable value as the database returns it: null, a whole number, a floating-point number,
 // a text or a date-time.
 class Variant {
-public:
+  public:
     enum class Type { Null, Integer, Float, String, DateTime };
 
     Variant() = default;
@@ -43,7 +43,7 @@ public:
 
     friend bool operator==(const Variant&, const Variant&) = default;
 
-private:
+  private:
     std::variant<std::monostate, std::int64_t, double, std::string, DateTime> value_;
 };
 

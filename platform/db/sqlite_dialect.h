@@ -29,7 +29,7 @@ struct Translation {
 // Named parameters (":name", ":1") must reach SQLite unchanged so that the driver can bind
 // them by name.
 class SqliteDialect {
-public:
+  public:
     virtual ~SqliteDialect() = default;
 
     // Runs once on every new connection, after the schema files are attached. Per-connection
@@ -39,6 +39,13 @@ public:
     // Raises db::DatabaseError naming the construct when the statement cannot be translated;
     // nothing of it runs then. Must be safe to cache by statement text.
     virtual std::shared_ptr<const Translation> translate(std::string_view sql) = 0;
+
+    // The message a user sees for an error SQLite reported while running a translated
+    // statement; by default SQLite's own text.
+    virtual std::string describeError(int sqliteCode, std::string_view message) const {
+        (void)sqliteCode;
+        return std::string(message);
+    }
 };
 
 }  // namespace db

@@ -22,18 +22,16 @@ TEST_P(FormatFloatTest, FormatsLikeTheDisplayFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     DisplayFormats, FormatFloatTest,
-    ::testing::Values(FloatCase{",0.00", 1234567.891, "1.234.567,89"},
-                      FloatCase{",0.00", 0, "0,00"}, FloatCase{",0.000", 12.5, "12,500"},
-                      FloatCase{",0.00", -1234.5, "-1.234,50"},
-                      FloatCase{",0.00;(,0.00)", -1234.5, "(1.234,50)"},
-                      FloatCase{",0.00;(,0.00)", 1234.5, "1.234,50"},
-                      FloatCase{"Total:,0", 1234, "Total:1.234"},
-                      FloatCase{"Total:,0", 0, "Total:0"}, FloatCase{"0.00", 2.675, "2,68"},
-                      FloatCase{"0.00", 0.125, "0,13"}, FloatCase{"#,##0", 999.5, "1.000"},
-                      FloatCase{"0.##", 1.5, "1,5"}, FloatCase{"0.##", 2, "2"},
-                      FloatCase{"#.##", 0.25, ",25"}, FloatCase{"0.00", -0.001, "0,00"},
-                      FloatCase{"'R$ ',0.00", 10, "R$ 10,00"},
-                      FloatCase{"0.0;-0.0;'zero'", 0, "zero"}, FloatCase{"", 2.5, "2,5"}));
+    ::testing::Values(
+        FloatCase{",0.00", 1234567.891, "1.234.567,89"}, FloatCase{",0.00", 0, "0,00"},
+        FloatCase{",0.000", 12.5, "12,500"}, FloatCase{",0.00", -1234.5, "-1.234,50"},
+        FloatCase{",0.00;(,0.00)", -1234.5, "(1.234,50)"},
+        FloatCase{",0.00;(,0.00)", 1234.5, "1.234,50"}, FloatCase{"Total:,0", 1234, "Total:1.234"},
+        FloatCase{"Total:,0", 0, "Total:0"}, FloatCase{"0.00", 2.675, "2,68"},
+        FloatCase{"0.00", 0.125, "0,13"}, FloatCase{"#,##0", 999.5, "1.000"},
+        FloatCase{"0.##", 1.5, "1,5"}, FloatCase{"0.##", 2, "2"}, FloatCase{"#.##", 0.25, ",25"},
+        FloatCase{"0.00", -0.001, "0,00"}, FloatCase{"'R$ ',0.00", 10, "R$ 10,00"},
+        FloatCase{"0.0;-0.0;'zero'", 0, "zero"}, FloatCase{"", 2.5, "2,5"}));
 
 TEST(FormatFixedTest, FixedAndGroupedUseTheProcessSeparators) {
     EXPECT_EQ(formatFixed(1234567.891, 2), "1234567,89");

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/db/param_list.h"
+#include "platform/db/params.h"
+#include "platform/db/result_set.h"
+
+namespace db {
+
+// One open connection to a database server, as a driver provides it.
+class Connection {
+  public:
+    virtual ~Connection() = default;
+
+    // Runs one statement with its parameters bound by name and reads its rows completely.
+    // A statement that returns no rows gives a result without columns and with the number of
+    // rows it changed.
+    virtual std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) = 0;
+
+    // Checks that the statement can run, without running it.
+    virtual void prepare(std::string_view sql) = 0;
+
+    virtual const std::string& userName() const = 0;
+};
+
+// Opens connections of one kind from connection parameters.
+class Driver {
+  public:
+    virtual ~Driver() = default;
+    virtual std::unique_ptr<Connection> connect(const ParamList& params) = 0;
+};
+
+}  // namespace db

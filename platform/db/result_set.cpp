@@ -1,0 +1,147 @@
+#include "platform/db/result_set.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/db/database_error.h"
+
+namespace db {
+namespace {
+
+std::optional<double> parseNumber(std::string_view text) {
+    double v = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto res = std::from_chars(begin, end, v);
+    if (res.ec != std::errc{} || res.ptr != end) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Numbers become text the way the database writes them: whole numbers without decimals.
+std::string numberText(double v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+const char* fieldTypeName(FieldType type) {
+    switch (type) {
+        case FieldType::String:
+            return "String";
+        case FieldType::Integer:
+            return "Integer";
+        case FieldType::Float:
+            return "Float";
+        case FieldType::DateTime:
+            return "DateTime";
+    }
+    return "Unknown";
+}
+
+ResultSet::ResultSet(std::vector<Column> columns) : columns_(std::move(columns)) {}
+
+void ResultSet::appendInteger(std::int64_t v) {
+    Cell c;
+    c.kind = Kind::Integer;
+    c.integer = v;
+    cells_.push_back(c);
+}
+
+void ResultSet::appendReal(double v) {
+    Cell c;
+    c.kind = Kind::Real;
+    c.real = v;
+    cells_.push_back(c);
+}
+
+void ResultSet::appendText(std::string_view v) {
+    if (v.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw DatabaseError("A text value is too long to be read");
+    }
+    Cell c;
+    c.kind = Kind::Text;
+    c.length = static_cast<std::uint32_t>(v.size());
+    c.offset = arena_.size();
+    arena_.append(v);
+    cells_.push_back(c);
+}
+
+core::Variant ResultSet::rawValue(const Cell& c) const {
+    switch (c.kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Integer:
+            return c.integer;
+        case Kind::Real:
+            return c.real;
+        case Kind::Text:
+            return std::string(text(c));
+    }
+    return {};
+}
+
+core::Variant ResultSet::value(size_t row, size_t column) const {
+    const Cell& c = cell(row, column);
+    if (c.kind == Kind::Null) {
+        return {};
+    }
+    switch (columns_[column].type) {
+        case FieldType::String:
+            if (c.kind == Kind::Integer) {
+                return std::to_string(c.integer);
+            }
+            return c.kind == Kind::Real ? core::Variant(numberText(c.real)) : rawValue(c);
+        case FieldType::Integer:
+            if (c.kind == Kind::Real) {
+                return static_cast<std::int64_t>(std::llround(c.real));
+            }
+            break;
+        case FieldType::Float:
+            if (c.kind == Kind::Integer) {
+                return static_cast<double>(c.integer);
+            }
+            if (c.kind == Kind::Text) {
+                if (auto v = parseNumber(text(c))) {
+                    return *v;
+                }
+            }
+            break;
+        case FieldType::DateTime:
+            if (c.kind == Kind::Text) {
+                if (auto d = core::DateTime::parseSortable(text(c))) {
+                    return *d;
+                }
+            } else {
+                return core::DateTime(c.kind == Kind::Real ? c.real
+                                                           : static_cast<double>(c.integer));
+            }
+            break;
+    }
+    return rawValue(c);
+}
+
+FieldType ResultSet::inferType(size_t column) const {
+    bool anyNumber = false;
+    bool anyText = false;
+    bool allTextAreDates = true;
+    for (size_t row = 0, n = rowCount(); row < n; ++row) {
+        const Cell& c = cell(row, column);
+        if (c.kind == Kind::Integer || c.kind == Kind::Real) {
+            anyNumber = true;
+        } else if (c.kind == Kind::Text) {
+            anyText = true;
+            allTextAreDates = allTextAreDates && core::DateTime::parseSortable(text(c)).has_value();
+        }
+    }
+    if (anyText) {
+        return (!anyNumber && allTextAreDates) ? FieldType::DateTime : FieldType::String;
+    }
+    return anyNumber ? FieldType::Float : FieldType::String;
+}
+
+}  // namespace db

@@ -1,0 +1,275 @@
+#include "platform/db/sqlite_driver.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/db/database_error.h"
+
+namespace db {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Owns a prepared statement.
+struct StatementGuard {
+    sqlite3_stmt* stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+bool isSchemaName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// Whether what follows a statement is only blanks, semicolons and comments.
+bool onlyTrivia(std::string_view tail) {
+    size_t i = 0;
+    while (i < tail.size()) {
+        const char c = tail[i];
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ';') {
+            ++i;
+        } else if (tail.substr(i, 2) == "--") {
+            const size_t end = tail.find('\n', i);
+            i = end == std::string_view::npos ? tail.size() : end + 1;
+        } else if (tail.substr(i, 2) == "/*") {
+            const size_t end = tail.find("*/", i + 2);
+            i = end == std::string_view::npos ? tail.size() : end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+FieldType declaredType(const char* decl) {
+    std::string d = decl ? decl : "";
+    std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return std::toupper(c); });
+    auto has = [&](const char* word) { return d.find(word) != std::string::npos; };
+    if (has("DATE") || has("TIME")) {
+        return FieldType::DateTime;
+    }
+    if (has("INT")) {
+        return FieldType::Integer;
+    }
+    if (has("NUM") || has("REAL") || has("FLOA") || has("DOUB") || has("DEC")) {
+        return FieldType::Float;
+    }
+    return FieldType::String;
+}
+
+class SqliteConnection : public Connection {
+  public:
+    SqliteConnection(const ParamList& params, std::shared_ptr<SqliteDialect> dialect)
+        : dialect_(std::move(dialect)), user_(params.value("USER NAME").value_or("")) {
+        const std::string folder = params.value("SERVER NAME").value_or("");
+        if (folder.empty()) {
+            throw DatabaseError("No database folder given: the parameter SERVER NAME is empty");
+        }
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            throw DatabaseError("Database folder '" + folder + "' does not exist");
+        }
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw DatabaseError("Cannot open database engine: " + message);
+        }
+        try {
+            attachSchemas(folder);
+            if (dialect_) {
+                ParamList copy = params;
+                dialect_->prepareConnection(db_, ConnectionContext{user_, folder, &copy});
+            }
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+
+    ~SqliteConnection() override { sqlite3_close(db_); }
+
+    std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) override {
+        const std::vector<std::string> statements = translate(sql);
+        std::unique_ptr<ResultSet> result;
+        for (const std::string& statement : statements) {
+            result = run(statement, params);
+        }
+        return result ? std::move(result) : std::make_unique<ResultSet>();
+    }
+
+    void prepare(std::string_view sql) override {
+        for (const std::string& statement : translate(sql)) {
+            StatementGuard guard;
+            compile(statement, guard);
+        }
+    }
+
+    const std::string& userName() const override { return user_; }
+
+  private:
+    void attachSchemas(const std::string& folder) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".db") {
+                files.push_back(entry.path());
+            }
+        }
+        if (files.empty()) {
+            throw DatabaseError("Database folder '" + folder + "' holds no schema files (*.db)");
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            const std::string schema = file.stem().string();
+            if (!isSchemaName(schema)) {
+                throw DatabaseError("Schema file '" + file.string() + "' has no valid schema name");
+            }
+            Params attach;
+            attach.reset({"path"});
+            attach.byName("path").setAsString(file.string());
+            run("ATTACH DATABASE :path AS \"" + schema + "\"", attach);
+            // Reading the catalogue makes a damaged file fail now rather than at first use.
+            run("SELECT count(*) FROM \"" + schema + "\".sqlite_master", Params{});
+        }
+    }
+
+    std::vector<std::string> translate(std::string_view sql) {
+        if (!dialect_) {
+            return {std::string(sql)};
+        }
+        return dialect_->translate(sql)->statements;
+    }
+
+    [[noreturn]] void fail(int code) {
+        const std::string message = sqlite3_errmsg(db_);
+        throw DatabaseError(dialect_ ? dialect_->describeError(code, message) : message);
+    }
+
+    void compile(const std::string& statement, StatementGuard& guard) {
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, statement.c_str(),
+                                          static_cast<int>(statement.size()), &guard.stmt, &tail);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+        }
+        if (!guard.stmt) {
+            throw DatabaseError("The statement is empty");
+        }
+        const std::string_view rest(tail, statement.c_str() + statement.size() - tail);
+        if (!onlyTrivia(rest)) {
+            throw DatabaseError("Only one statement can run at a time; found more after: " +
+                                statement.substr(0, statement.size() - rest.size()));
+        }
+    }
+
+    void bind(sqlite3_stmt* stmt, const Params& params) {
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char* rawName = sqlite3_bind_parameter_name(stmt, i);
+            if (!rawName) {
+                throw DatabaseError("Unnamed parameters are not supported");
+            }
+            const std::string name = rawName + 1;
+            const Param* param = params.find(name);
+            if (!param) {
+                throw DatabaseError("Parameter '" + name + "' not found");
+            }
+            if (!param->bound()) {
+                throw DatabaseError("No value for parameter '" + name + "'");
+            }
+            bindValue(stmt, i, *param);
+        }
+    }
+
+    void bindValue(sqlite3_stmt* stmt, int index, const Param& param) {
+        const core::Variant& v = param.value();
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else if (param.type() == ParamType::DateTime) {
+            const std::string text = v.toDateTime().toSortable();
+            rc = sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+        } else if (const auto* i = v.asInteger()) {
+            rc = sqlite3_bind_int64(stmt, index, *i);
+        } else if (const auto* d = v.asFloat()) {
+            rc = sqlite3_bind_double(stmt, index, *d);
+        } else {
+            const std::string text = v.toString();
+            rc = sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            fail(rc);
+        }
+    }
+
+    std::unique_ptr<ResultSet> run(const std::string& statement, const Params& params) {
+        StatementGuard guard;
+        compile(statement, guard);
+        bind(guard.stmt, params);
+        const int columns = sqlite3_column_count(guard.stmt);
+        std::vector<ResultSet::Column> info;
+        std::vector<bool> declared;
+        for (int c = 0; c < columns; ++c) {
+            const char* decl = sqlite3_column_decltype(guard.stmt, c);
+            info.push_back({sqlite3_column_name(guard.stmt, c), declaredType(decl)});
+            declared.push_back(decl != nullptr && *decl != '\0');
+        }
+        auto result = std::make_unique<ResultSet>(std::move(info));
+        int rc;
+        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+            readRow(guard.stmt, columns, *result);
+        }
+        if (rc != SQLITE_DONE) {
+            fail(rc);
+        }
+        for (int c = 0; c < columns; ++c) {
+            if (!declared[c]) {
+                result->setColumnType(c, result->inferType(c));
+            }
+        }
+        if (columns == 0) {
+            result->setRowsAffected(sqlite3_changes64(db_));
+        }
+        return result;
+    }
+
+    static void readRow(sqlite3_stmt* stmt, int columns, ResultSet& result) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    result.appendInteger(sqlite3_column_int64(stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    result.appendReal(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_NULL:
+                    result.appendNull();
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    result.appendText(std::string_view(text, sqlite3_column_bytes(stmt, c)));
+                }
+            }
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::shared_ptr<SqliteDialect> dialect_;
+    std::string user_;
+};
+
+}  // namespace
+
+SqliteDriver::SqliteDriver(std::shared_ptr<SqliteDialect> dialect) : dialect_(std::move(dialect)) {}
+
+std::unique_ptr<Connection> SqliteDriver::connect(const ParamList& params) {
+    return std::make_unique<SqliteConnection>(params, dialect_);
+}
+
+}  // namespace db
