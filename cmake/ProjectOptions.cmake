@@ -1,5 +1,10 @@
 # Warnings are errors for our own code; third-party headers come in as system includes.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O2 and above (GCC bug
+# 105329), on ordinary string concatenation; it is not a finding in our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 
 if(ERP_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

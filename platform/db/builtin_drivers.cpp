@@ -1,10 +1,13 @@
 #include "platform/db/engine.h"
+#include "platform/db/oracle/oracle_dialect.h"
 #include "platform/db/sqlite_driver.h"
 
 namespace db {
 
 void registerBuiltinDrivers(Engine& engine) {
     engine.registerDriver("SQLITE", std::make_shared<SqliteDriver>());
+    // The ERP's statements are Oracle SQL: this driver runs them on the embedded engine.
+    engine.registerDriver("ORACLE", std::make_shared<SqliteDriver>(std::make_shared<OracleDialect>()));
 }
 
 }  // namespace db

@@ -1,8 +1,14 @@
 #include "platform/db/result_set.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/db/database_error.h"
 
@@ -45,18 +51,55 @@ const char* fieldTypeName(FieldType type) {
 
 ResultSet::ResultSet(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
+void ResultSet::FreeBlock::operator()(void* p) const {
+    std::free(p);
+}
+
+ResultSet::Block ResultSet::allocateBlock(size_t size) {
+    const size_t rounded = (size + kBlockSize - 1) / kBlockSize * kBlockSize;
+    void* p = std::aligned_alloc(kBlockSize, rounded);
+    if (!p) {
+        throw std::bad_alloc();
+    }
+    madvise(p, rounded, MADV_HUGEPAGE);
+    return Block(p);
+}
+
+void ResultSet::push(const Cell& c) {
+    const size_t offset = cellCount_ & (kCellsPerBlock - 1);
+    if (offset == 0) {
+        cellBlocks_.push_back(allocateBlock(kBlockSize));
+    }
+    static_cast<Cell*>(cellBlocks_.back().get())[offset] = c;
+    ++cellCount_;
+}
+
+const char* ResultSet::storeText(std::string_view text) {
+    if (text.size() > textBlockFree_) {
+        const size_t size = std::max(kBlockSize, text.size());
+        textBlocks_.push_back(allocateBlock(size));
+        textCursor_ = static_cast<char*>(textBlocks_.back().get());
+        textBlockFree_ = size;
+    }
+    char* stored = textCursor_;
+    std::memcpy(stored, text.data(), text.size());
+    textCursor_ += text.size();
+    textBlockFree_ -= text.size();
+    return stored;
+}
+
 void ResultSet::appendInteger(std::int64_t v) {
     Cell c;
     c.kind = Kind::Integer;
     c.integer = v;
-    cells_.push_back(c);
+    push(c);
 }
 
 void ResultSet::appendReal(double v) {
     Cell c;
     c.kind = Kind::Real;
     c.real = v;
-    cells_.push_back(c);
+    push(c);
 }
 
 void ResultSet::appendText(std::string_view v) {
@@ -66,9 +109,8 @@ void ResultSet::appendText(std::string_view v) {
     Cell c;
     c.kind = Kind::Text;
     c.length = static_cast<std::uint32_t>(v.size());
-    c.offset = arena_.size();
-    arena_.append(v);
-    cells_.push_back(c);
+    c.text = v.empty() ? "" : storeText(v);
+    push(c);
 }
 
 core::Variant ResultSet::rawValue(const Cell& c) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,13 @@ class ResultSet {
 
     const std::vector<Column>& columns() const { return columns_; }
     size_t columnCount() const { return columns_.size(); }
-    size_t rowCount() const { return columnCount() == 0 ? 0 : cells_.size() / columnCount(); }
+    size_t rowCount() const { return columnCount() == 0 ? 0 : cellCount_ / columnCount(); }
     std::int64_t rowsAffected() const { return rowsAffected_; }
     void setRowsAffected(std::int64_t n) { rowsAffected_ = n; }
     void setColumnType(size_t column, FieldType type) { columns_[column].type = type; }
 
     // Appending, one row after the other, the cells of each row in column order.
-    void reserveRows(size_t rows) { cells_.reserve(rows * columnCount()); }
-    void appendNull() { cells_.push_back(Cell{}); }
+    void appendNull() { push(Cell{}); }
     void appendInteger(std::int64_t v);
     void appendReal(double v);
     void appendText(std::string_view v);
@@ -53,21 +53,41 @@ class ResultSet {
         union {
             std::int64_t integer;
             double real;
-            std::uint64_t offset;
+            const char* text;
         };
         Cell() : integer(0) {}
     };
     static_assert(sizeof(Cell) == 16);
 
+    // Cells and texts live in blocks of 2 MiB backed by huge pages where the system offers
+    // them: reading never moves what was read before, and a million-row result costs a few
+    // hundred page faults instead of tens of thousands.
+    static constexpr size_t kBlockSize = size_t{2} << 20;
+    static constexpr size_t kCellBlockBits = 17;
+    static constexpr size_t kCellsPerBlock = size_t{1} << kCellBlockBits;
+    static_assert(kCellsPerBlock * 16 == kBlockSize);
+    struct FreeBlock {
+        void operator()(void* p) const;
+    };
+    using Block = std::unique_ptr<void, FreeBlock>;
+    static Block allocateBlock(size_t size);
+
+    void push(const Cell& c);
+    const char* storeText(std::string_view text);
     const Cell& cell(size_t row, size_t column) const {
-        return cells_[row * columnCount() + column];
+        const size_t i = row * columnCount() + column;
+        return static_cast<const Cell*>(
+            cellBlocks_[i >> kCellBlockBits].get())[i & (kCellsPerBlock - 1)];
     }
-    std::string_view text(const Cell& c) const { return {arena_.data() + c.offset, c.length}; }
+    static std::string_view text(const Cell& c) { return {c.text, c.length}; }
     core::Variant rawValue(const Cell& c) const;
 
     std::vector<Column> columns_;
-    std::vector<Cell> cells_;
-    std::string arena_;
+    std::vector<Block> cellBlocks_;
+    size_t cellCount_ = 0;
+    std::vector<Block> textBlocks_;
+    size_t textBlockFree_ = 0;
+    char* textCursor_ = nullptr;
     std::int64_t rowsAffected_ = 0;
 };
 

@@ -73,7 +73,10 @@ class SqliteConnection : public Connection {
         if (!fs::is_directory(folder, ec)) {
             throw DatabaseError("Database folder '" + folder + "' does not exist");
         }
-        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        // Connections are used from one thread only (the user-interface thread), so SQLite need
+        // not lock around every call.
+        if (sqlite3_open_v2(":memory:", &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
