@@ -5,6 +5,9 @@ add_compile_options(-Wall -Wextra -Wpedantic -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     add_compile_options(-Wno-restrict)
 endif()
+# Screens describe their columns with designated initializers that name only what differs
+# from the defaults; every member has a default, so an omitted one is intended.
+add_compile_options(-Wno-missing-field-initializers)
 
 if(ERP_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

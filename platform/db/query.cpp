@@ -16,6 +16,7 @@ Query::Query(std::string databaseName) : Query() {
 
 Query::~Query() {
     close();
+    notifyLinks(DataEvent::Destroyed);
 }
 
 void Query::setDatabaseName(std::string name) {
@@ -52,10 +53,12 @@ void Query::open() {
     openOn_ = &db;
     db.addDataSet(*this);
     state_ = State::Browse;
+    ++generation_;
     first();
     if (afterOpen) {
         afterOpen(*this);
     }
+    notifyLinks(DataEvent::Opened);
 }
 
 void Query::close() {
@@ -67,12 +70,33 @@ void Query::close() {
         openOn_ = nullptr;
     }
     state_ = State::Inactive;
+    ++generation_;
     fields_.clear();
     rows_.reset();
     edited_.clear();
     pending_.clear();
     row_ = 0;
     eof_ = bof_ = true;
+    notifyLinks(DataEvent::Closed);
+}
+
+int Query::addDataLink(DataLink link) {
+    links_.emplace(nextLinkId_, std::move(link));
+    return nextLinkId_++;
+}
+
+void Query::removeDataLink(int id) {
+    links_.erase(id);
+}
+
+void Query::notifyLinks(DataEvent event) {
+    // A link may remove itself (or others) while being told.
+    const auto links = links_;
+    for (const auto& [id, link] : links) {
+        if (links_.count(id)) {
+            link(*this, event);
+        }
+    }
 }
 
 void Query::execSql() {

@@ -50,8 +50,19 @@ class Query {
     void prepare();
 
     bool active() const { return state_ != State::Inactive; }
+    // Changes on every open and close: what was derived from the rows of one opening (field
+    // positions, indexes) is valid while the generation is the same.
+    std::uint64_t generation() const { return generation_; }
     State state() const { return state_; }
     std::int64_t rowsAffected() const { return rowsAffected_; }
+
+    // Components that show the rows (grids, lookup lists) follow the query through data links:
+    // each is told after the query opened, after it closed, and when it is being destroyed
+    // (after which the query must not be used).
+    enum class DataEvent { Opened, Closed, Destroyed };
+    using DataLink = std::function<void(Query&, DataEvent)>;
+    int addDataLink(DataLink link);
+    void removeDataLink(int id);
 
     std::function<void(Query&)> beforeOpen;
     std::function<void(Query&)> afterOpen;
@@ -96,6 +107,7 @@ class Query {
     void requireActive() const;
     Database& database() const;
     void scrolled();
+    void notifyLinks(DataEvent event);
 
     std::string databaseName_;
     SqlLines sql_;
@@ -108,8 +120,11 @@ class Query {
     bool eof_ = true;
     bool bof_ = true;
     std::int64_t rowsAffected_ = 0;
+    std::uint64_t generation_ = 0;
     std::map<std::pair<size_t, size_t>, core::Variant> edited_;
     std::map<size_t, core::Variant> pending_;
+    std::map<int, DataLink> links_;
+    int nextLinkId_ = 1;
 };
 
 }  // namespace db

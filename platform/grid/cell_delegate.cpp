@@ -1,0 +1,77 @@
+#include "platform/grid/cell_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "platform/grid/qt_text.h"
+#include "platform/grid/table_view.h"
+#include "platform/ui/guard.h"
+
+namespace grid {
+
+CellDelegate::CellDelegate(Resolver resolver, RowHeight rowHeight, QObject* parent)
+    : QStyledItemDelegate(parent),
+      resolver_(std::move(resolver)),
+      rowHeight_(std::move(rowHeight)) {}
+
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (auto height = rowHeight_ ? rowHeight_(index) : std::nullopt) {
+        return {option.rect.width(), *height};
+    }
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const auto source = resolver_(index);
+    if (!source) {
+        QStyleOptionViewItem groupOption = option;
+        groupOption.font.setBold(true);
+        QStyledItemDelegate::paint(painter, groupOption, index);
+        return;
+    }
+    TableView& view = *source->view;
+    const Column& column = view.columns()[source->column];
+    const bool selected = option.state & QStyle::State_Selected;
+    const ViewStyles& styles = view.styles;
+    CellDrawArgs args{column,
+                      source->row,
+                      selected,
+                      selected ? styles.selectionBackground : styles.contentBackground,
+                      selected ? styles.selectionText : styles.contentText,
+                      selected ? styles.selectionFont : styles.contentFont};
+    if (view.onCustomDrawCell) {
+        ui::guarded(nullptr, [&] { view.onCustomDrawCell(view, args); });
+    }
+    painter->save();
+    if (args.background.isValid()) {
+        painter->fillRect(option.rect, args.background);
+    }
+    const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+    if (column.kind == ColumnKind::CheckBox) {
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled |
+                    (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                           : QStyle::State_Off);
+        const int side = std::min(option.rect.height() - 2, 13);
+        box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2,
+                         side, side);
+        QApplication::style()->drawControl(QStyle::CE_CheckBox, &box, painter);
+    } else {
+        QFont font = args.font;
+        QColor text = args.text;
+        if (column.kind == ColumnKind::Hyperlink) {
+            font.setUnderline(true);
+            text = selected ? args.text : QColor(Qt::blue);
+        }
+        painter->setFont(font);
+        painter->setPen(text);
+        const auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
+        painter->drawText(textRect, static_cast<int>(align),
+                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
+                                                            textRect.width()));
+    }
+    painter->restore();
+}
+
+}  // namespace grid

@@ -1,0 +1,96 @@
+#include "platform/grid/detail_panel.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "platform/grid/cell_delegate.h"
+#include "platform/grid/detail_model.h"
+#include "platform/grid/footer_bar.h"
+#include "platform/grid/qt_text.h"
+#include "platform/grid/table_view.h"
+#include "platform/lang/localizer.h"
+#include "platform/ui/keyboard.h"
+
+namespace grid {
+namespace {
+
+constexpr int kMaxVisibleLines = 12;
+
+}  // namespace
+
+DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::function<void()> focused,
+                         QWidget* parent)
+    : QWidget(parent),
+      view_(view),
+      table_(new QTableView(this)),
+      model_(new DetailModel(view, std::move(rows), this)),
+      focused_(std::move(focused)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 0, 0, 2);
+    layout->setSpacing(0);
+    table_->setModel(model_);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    QFont headerFont = view.styles.headerFont;
+    headerFont.setBold(true);
+    table_->horizontalHeader()->setFont(headerFont);
+    table_->setItemDelegate(new CellDelegate(
+        [this](const QModelIndex& index) -> std::optional<CellSource> {
+            return CellSource{&view_, model_->sourceRow(index.row()),
+                              model_->viewColumn(index.column())};
+        },
+        nullptr, table_));
+    for (int section = 0; section < model_->columnCount(); ++section) {
+        table_->setColumnWidth(section, view.columns()[model_->viewColumn(section)].width);
+    }
+    ui::setWantsReturn(table_->viewport());
+    ui::setWantsReturn(table_);
+    ui::setOnKeyDown(table_, [this](int& key, Qt::KeyboardModifiers modifiers) {
+        if (view_.onKeyDown) {
+            view_.onKeyDown(view_, key, modifiers);
+        }
+    });
+    table_->installEventFilter(this);
+    layout->addWidget(table_);
+    if (view.showFooter) {
+        footer_ = new FooterBar(
+            *table_->horizontalHeader(), *table_,
+            [this](int section) {
+                const FooterItem* item = view_.footerItemFor(model_->viewColumn(section));
+                return item ? toQt(view_.summaryText(*item, model_->rows())) : QString();
+            },
+            [this](int section) {
+                return toQt(view_.columns()[model_->viewColumn(section)].footerAlignment);
+            },
+            this);
+        layout->addWidget(footer_);
+    }
+    if (model_->rowCount() == 0) {
+        table_->setToolTip(
+            toQt(lang::localizedText("scxGridNoDataInfoText", "<No data to display>")));
+    }
+}
+
+int DetailPanel::preferredHeight() const {
+    const int lines = std::min(std::max(model_->rowCount(), 1), kMaxVisibleLines);
+    const int rowHeight = table_->verticalHeader()->defaultSectionSize();
+    int height = table_->horizontalHeader()->sizeHint().height() + lines * rowHeight + 4;
+    if (footer_) {
+        height += footer_->sizeHint().height();
+    }
+    return height + 2;
+}
+
+bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::FocusIn && focused_) {
+        focused_();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace grid

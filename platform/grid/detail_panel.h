@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QTableView;
+
+namespace grid {
+
+class DetailModel;
+class FooterBar;
+class TableView;
+
+// The lines of one expanded master row: the detail view's own header, rows and footer.
+class DetailPanel : public QWidget {
+  public:
+    DetailPanel(TableView& view, std::vector<size_t> rows, std::function<void()> focused,
+                QWidget* parent);
+
+    QTableView& table() const { return *table_; }
+    DetailModel& model() const { return *model_; }
+    FooterBar* footer() const { return footer_; }
+    // Height that shows every line (up to a limit; beyond it the panel scrolls).
+    int preferredHeight() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    TableView& view_;
+    QTableView* table_;
+    DetailModel* model_;
+    FooterBar* footer_ = nullptr;
+    std::function<void()> focused_;
+};
+
+}  // namespace grid

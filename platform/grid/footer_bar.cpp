@@ -1,0 +1,51 @@
+#include "platform/grid/footer_bar.h"
+
+#include <QAbstractScrollArea>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace grid {
+
+FooterBar::FooterBar(QHeaderView& header, QAbstractScrollArea& area, TextFor text,
+                     AlignmentFor align, QWidget* parent)
+    : QWidget(parent),
+      header_(header),
+      area_(area),
+      text_(std::move(text)),
+      align_(std::move(align)) {
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    connect(&header_, &QHeaderView::sectionResized, this, [this] { update(); });
+    connect(&header_, &QHeaderView::geometriesChanged, this, [this] { update(); });
+    connect(area_.horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+}
+
+QSize FooterBar::sizeHint() const {
+    return {100, fontMetrics().height() + 8};
+}
+
+void FooterBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int offset = area_.viewport()->mapTo(this, QPoint(0, 0)).x();
+    for (int section = 0; section < header_.count(); ++section) {
+        if (header_.isSectionHidden(section)) {
+            continue;
+        }
+        const QRect cell(offset + header_.sectionViewportPosition(section), 1,
+                         header_.sectionSize(section), height() - 2);
+        const QString text = text_(section);
+        if (text.isEmpty()) {
+            continue;
+        }
+        painter.setPen(palette().mid().color());
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().text().color());
+        painter.drawText(cell.adjusted(3, 0, -3, 0),
+                         static_cast<int>(align_(section) | Qt::AlignVCenter), text);
+    }
+}
+
+}  // namespace grid

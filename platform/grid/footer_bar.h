@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QHeaderView;
+class QAbstractScrollArea;
+
+namespace grid {
+
+// A view's footer: one cell under each header section, kept aligned with the header while
+// columns are resized and the view scrolls.
+class FooterBar : public QWidget {
+  public:
+    using TextFor = std::function<QString(int section)>;
+    using AlignmentFor = std::function<Qt::Alignment(int section)>;
+
+    FooterBar(QHeaderView& header, QAbstractScrollArea& area, TextFor text, AlignmentFor align,
+              QWidget* parent);
+
+    QString text(int section) const { return text_(section); }
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QHeaderView& header_;
+    QAbstractScrollArea& area_;
+    TextFor text_;
+    AlignmentFor align_;
+};
+
+}  // namespace grid

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/grid/row_ref.h"
+#include "platform/grid/table_view.h"
+
+namespace grid {
+
+// The rows a master view shows, as a tree: group rows (when grouped), record rows (data
+// source rows in display order) and, under each record of a view with a detail level, one
+// detail row that holds the record's lines. Built from the view's grouping and sorting; holds
+// row numbers only, never cell values.
+class RowTree {
+  public:
+    using Kind = RowKind;
+    using Node = RowNode;
+
+    struct Group {
+        std::optional<size_t> parent;
+        size_t column;
+        std::string text;  // "Caption : value (count)"
+        std::vector<size_t> subgroups;
+        std::vector<size_t> records;  // innermost groups only
+        size_t recordCount = 0;
+    };
+
+    RowTree() = default;
+    RowTree(const TableView& view, bool withDetail);
+
+    bool withDetail() const { return withDetail_; }
+    const std::vector<Node>& topLevel() const { return top_; }
+    size_t childCount(const Node& node) const;
+    Node child(const Node& node, size_t index) const;
+    std::optional<Node> parent(const Node& node) const;
+    // Position of the node among its parent's children (or among the top-level rows).
+    size_t position(const Node& node) const;
+
+    const Group& group(size_t id) const { return groups_[id]; }
+    size_t groupCount() const { return groups_.size(); }
+    // Every record, in display order.
+    const std::vector<size_t>& records() const { return order_; }
+    // The records under a group, in display order.
+    std::vector<size_t> recordsOf(size_t groupId) const;
+
+  private:
+    void buildGroups(const TableView& view, size_t level, std::optional<size_t> parent,
+                     size_t begin, size_t end);
+
+    bool withDetail_ = false;
+    std::vector<size_t> order_;
+    std::vector<Group> groups_;
+    std::vector<Node> top_;
+    std::vector<std::optional<size_t>> groupOfRow_;
+    std::vector<size_t> positionOfRow_;
+    std::vector<size_t> positionOfGroup_;
+};
+
+// Orders values as a grid sorts them: null first, then numbers, date-times and texts.
+int compareValues(const core::Variant& a, const core::Variant& b);
+
+}  // namespace grid

@@ -1,0 +1,172 @@
+#include "platform/grid/table_view.h"
+
+#include <algorithm>
+
+#include "platform/core/errors.h"
+#include "platform/core/number_format.h"
+#include "platform/db/query.h"
+
+namespace grid {
+
+size_t TableView::rowCount() const {
+    return dataSource_ && dataSource_->active() ? dataSource_->recordCount() : 0;
+}
+
+Column& TableView::addColumn(Column column) {
+    columns_.push_back(std::move(column));
+    fieldsGeneration_ = ~std::uint64_t{0};
+    return columns_.back();
+}
+
+std::vector<size_t> TableView::visibleColumns() const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].visible) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+std::optional<size_t> TableView::columnIndex(std::string_view name) const {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].name == name) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+Column& TableView::column(std::string_view name) {
+    if (auto i = columnIndex(name)) {
+        return columns_[*i];
+    }
+    throw core::Error("Column '" + std::string(name) + "' not found in view '" + name_ + "'");
+}
+
+void TableView::layoutChanged() const {
+    if (onLayoutChanged) {
+        onLayoutChanged();
+    }
+}
+
+void TableView::groupBy(size_t column, size_t position) {
+    std::erase(grouped_, column);
+    grouped_.insert(
+        grouped_.begin() + static_cast<std::ptrdiff_t>(std::min(position, grouped_.size())),
+        column);
+    layoutChanged();
+}
+
+void TableView::ungroup(size_t column) {
+    std::erase(grouped_, column);
+    layoutChanged();
+}
+
+void TableView::setSort(std::optional<size_t> column, bool ascending) {
+    sortColumn_ = column;
+    sortAscending_ = ascending;
+    layoutChanged();
+}
+
+db::Field* TableView::fieldNamed(std::string_view name) const {
+    return dataSource_ && dataSource_->active() ? dataSource_->findField(name) : nullptr;
+}
+
+db::Field* TableView::field(size_t column) const {
+    if (!dataSource_ || !dataSource_->active()) {
+        return nullptr;
+    }
+    if (fieldsGeneration_ != dataSource_->generation()) {
+        fields_.clear();
+        for (const Column& c : columns_) {
+            fields_.push_back(dataSource_->findField(c.fieldName));
+        }
+        fieldsGeneration_ = dataSource_->generation();
+    }
+    return fields_[column];
+}
+
+core::Variant TableView::value(size_t row, size_t column) const {
+    db::Field* f = field(column);
+    return f ? f->valueAt(row) : core::Variant();
+}
+
+core::Variant TableView::fieldValue(size_t row, std::string_view fieldName) const {
+    db::Field* f = fieldNamed(fieldName);
+    return f ? f->valueAt(row) : core::Variant();
+}
+
+bool TableView::isNumeric(size_t column) const {
+    db::Field* f = field(column);
+    return f && (f->dataType() == db::FieldType::Float || f->dataType() == db::FieldType::Integer);
+}
+
+bool TableView::isDateTime(size_t column) const {
+    db::Field* f = field(column);
+    return f && f->dataType() == db::FieldType::DateTime;
+}
+
+std::string TableView::numberFormat(size_t column) const {
+    if (!isNumeric(column)) {
+        return {};
+    }
+    const Column& c = columns_[column];
+    return c.displayFormat.empty() ? field(column)->displayFormat() : c.displayFormat;
+}
+
+std::string TableView::text(size_t row, size_t column) const {
+    db::Field* f = field(column);
+    if (!f) {
+        return {};
+    }
+    const Column& c = columns_[column];
+    const core::Variant v = f->valueAt(row);
+    if (c.kind == ColumnKind::CheckBox) {
+        const std::string s = v.toString();
+        return s == c.checkedValue ? c.checkedText : (s == c.uncheckedValue ? c.uncheckedText : "");
+    }
+    if (!v.isNull() && !c.displayFormat.empty() && isNumeric(column)) {
+        return core::formatFloat(c.displayFormat, v.toDouble());
+    }
+    return f->displayTextAt(row);
+}
+
+const FooterItem* TableView::footerItemFor(size_t column) const {
+    for (const FooterItem& item : footerItems) {
+        if (!item.columnName.empty() && item.columnName == columns_[column].name) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+double TableView::summaryValue(const FooterItem& item, const std::vector<size_t>& rows) const {
+    const auto column = columnIndex(item.columnName);
+    if (item.kind == SummaryKind::Count) {
+        if (!column) {
+            return static_cast<double>(rows.size());
+        }
+        return static_cast<double>(std::count_if(
+            rows.begin(), rows.end(), [&](size_t r) { return !value(r, *column).isNull(); }));
+    }
+    double sum = 0;
+    if (column) {
+        for (size_t r : rows) {
+            const core::Variant v = value(r, *column);
+            if (!v.isNull()) {
+                sum += v.toDouble();
+            }
+        }
+    }
+    return sum;
+}
+
+std::string TableView::summaryText(const FooterItem& item, const std::vector<size_t>& rows) const {
+    if (item.columnName.empty()) {
+        return {};
+    }
+    return core::formatFloat(item.format, summaryValue(item, rows));
+}
+
+}  // namespace grid

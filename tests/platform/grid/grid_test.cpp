@@ -1,0 +1,247 @@
+#include "platform/grid/grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include "platform/core/errors.h"
+#include "platform/grid/detail_model.h"
+#include "platform/grid/detail_panel.h"
+#include "platform/grid/footer_bar.h"
+#include "platform/grid/group_by_box.h"
+#include "platform/grid/master_model.h"
+#include "platform/ui/application.h"
+#include "tests/platform/grid/order_fixture.h"
+
+namespace grid {
+namespace {
+
+class GridTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ui::Application::instance(); }
+
+    void SetUp() override {
+        TableView& m = grid_.masterView();
+        m.keyFieldName = "SEQ";
+        m.showFooter = true;
+        m.showGroupByBox = true;
+        m.addColumn({.name = "numero", .caption = "Número", .fieldName = "NUMERO", .width = 60});
+        m.addColumn({.name = "cliente",
+                     .caption = "Cliente",
+                     .fieldName = "CLIENTE",
+                     .kind = ColumnKind::Hyperlink,
+                     .width = 120});
+        m.addColumn({.name = "valor",
+                     .caption = "Valor",
+                     .fieldName = "VALOR",
+                     .kind = ColumnKind::Number,
+                     .displayFormat = ",0.00;(,0.00)",
+                     .width = 100});
+        m.addColumn({.name = "tele",
+                     .caption = "Tele",
+                     .fieldName = "TELE",
+                     .kind = ColumnKind::CheckBox,
+                     .width = 40});
+        m.footerItems = {{SummaryKind::Sum, "valor", ",0.00"}, {SummaryKind::Sum, "", ",0.00"}};
+        TableView& d = grid_.addDetailView("lines");
+        d.masterKeyFieldName = "SEQ";
+        d.detailKeyFieldName = "SEQ";
+        d.showFooter = true;
+        d.addColumn({.name = "produto", .caption = "Produto", .fieldName = "PRODUTO"});
+        d.addColumn({.name = "qtd",
+                     .caption = "Qtd",
+                     .fieldName = "QTD",
+                     .kind = ColumnKind::Number,
+                     .displayFormat = ",0.000"});
+        d.footerItems = {{SummaryKind::Sum, "qtd", ",0.000"}};
+        grid_.refreshLayout();
+        grid_.setDataSource(m, &f_.orders);
+        grid_.setDataSource(d, &f_.lines);
+        f_.orders.open();
+        f_.lines.open();
+        grid_.resize(800, 600);
+        grid_.show();
+    }
+
+    std::vector<std::string> shown() {
+        std::vector<std::string> out;
+        for (const RowNode& n : grid_.shownRows()) {
+            switch (n.kind) {
+                case RowKind::Group:
+                    out.push_back("G" + std::to_string(n.id));
+                    break;
+                case RowKind::Record:
+                    out.push_back(grid_.masterView().text(n.id, 0));
+                    break;
+                case RowKind::Detail:
+                    out.push_back("lines");
+                    break;
+            }
+        }
+        return out;
+    }
+
+    QRect cellRect(size_t dataRow, int modelColumn) {
+        const QModelIndex index =
+            grid_.masterModel().indexOf({RowKind::Record, dataRow}, modelColumn);
+        return grid_.treeView().visualRect(index);
+    }
+
+    testing::OrderFixture f_;
+    Grid grid_;
+};
+
+TEST_F(GridTest, ExpandShowsTheLinesOfThatOrderOnly) {
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005"}));
+    grid_.expand(grid_.recordRow(4), false);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005", "lines"}));
+    DetailPanel* panel = grid_.detailPanel(4);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->model().rowCount(), 3);
+    EXPECT_EQ(panel->model().data(panel->model().index(0, 0), Qt::DisplayRole).toString(), "Sal");
+    EXPECT_EQ(panel->model().data(panel->model().index(2, 1), Qt::DisplayRole).toString(), "0,250");
+    ASSERT_NE(panel->footer(), nullptr);
+    EXPECT_EQ(panel->footer()->text(1), "5,250");
+
+    grid_.expand(grid_.recordRow(3), false);
+    ASSERT_NE(grid_.detailPanel(3), nullptr);
+    EXPECT_EQ(grid_.detailPanel(3)->model().rowCount(), 0);
+
+    grid_.collapse(grid_.recordRow(4), true);
+    EXPECT_EQ(grid_.detailPanel(4), nullptr);
+    grid_.collapseAll();
+    EXPECT_EQ(shown().size(), 5u);
+}
+
+TEST_F(GridTest, FooterSumsTheWholeColumnWithItsFormat) {
+    EXPECT_EQ(grid_.footerText(2), "1.236.618,14");
+    EXPECT_EQ(grid_.footerText(0), "");
+    EXPECT_EQ(grid_.footerBar()->text(2), "1.236.618,14");
+}
+
+TEST_F(GridTest, CellsShowFormatsCheckBoxesAndNegativesInParentheses) {
+    MasterModel& model = grid_.masterModel();
+    const auto cell = [&](size_t row, int column, int role) {
+        return model.data(model.indexOf({RowKind::Record, row}, column), role);
+    };
+    EXPECT_EQ(cell(2, 2, Qt::DisplayRole).toString(), "(50,25)");
+    EXPECT_EQ(cell(4, 2, Qt::DisplayRole).toString(), "1.234.567,89");
+    EXPECT_EQ(cell(0, 3, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(cell(1, 3, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(grid_.masterView().text(0, 3), "Sim");
+    EXPECT_EQ(grid_.masterView().text(1, 3), "Não");
+}
+
+TEST_F(GridTest, GroupingShowsGroupRowsThatExpandToTheirOrders) {
+    grid_.masterView().groupBy(1, 0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "G1", "G2"}));
+    const RowRef first{grid_.generation(), {RowKind::Group, 0}};
+    grid_.expand(first, true);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"G0", "1002", "lines", "1005", "lines", "G1", "G2"}));
+    grid_.collapse(first, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "G1", "G2"}));
+    EXPECT_EQ(grid_.masterModel()
+                  .data(grid_.masterModel().indexOf(first.node), Qt::DisplayRole)
+                  .toString(),
+              "Cliente : Álvaro (2)");
+}
+
+TEST_F(GridTest, DroppingAHeaderOnTheGroupByBoxGroups) {
+    QMimeData mime;
+    mime.setData(GroupByBox::kColumnMime, "1");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid_.groupByBox(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid_.groupByBox(), &drop);
+    EXPECT_EQ(grid_.masterView().groupedColumns(), std::vector<size_t>{1});
+    EXPECT_EQ(shown().size(), 3u);
+}
+
+TEST_F(GridTest, GroupByBoxHintComesFromTheLocalizer) {
+    EXPECT_EQ(grid_.groupByBox()->hint(), "Drag a column header here to group by that column");
+}
+
+TEST_F(GridTest, HeaderClickSortsOnScreenAndAgainTheOtherWay) {
+    QHeaderView* header = grid_.treeView().header();
+    const QPoint center(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    EXPECT_EQ(shown().front(), "1003");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    EXPECT_EQ(shown().front(), "1005");
+}
+
+TEST_F(GridTest, SingleClickOnAHyperlinkStartsItWithTheRow) {
+    std::vector<size_t> started;
+    grid_.masterView().column("cliente").onStart = [&](TableView&, size_t row) {
+        started.push_back(row);
+    };
+    QTest::mouseClick(grid_.treeView().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      cellRect(2, 1).center());
+    QTest::mouseClick(grid_.treeView().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      cellRect(3, 0).center());
+    EXPECT_EQ(started, std::vector<size_t>{2});
+}
+
+TEST_F(GridTest, FocusRequestsAreAskedAndCanBeRefused) {
+    std::vector<size_t> asked;
+    bool allow = true;
+    grid_.masterView().canFocusRecord = [&](TableView&, const RowRef& row) {
+        asked.push_back(row.node.id);
+        return allow;
+    };
+    grid_.focusRow(grid_.recordRow(2));
+    ASSERT_TRUE(grid_.focusedRow());
+    EXPECT_EQ(grid_.focusedRow()->node.id, 2u);
+    allow = false;
+    grid_.focusRow(grid_.recordRow(3));
+    EXPECT_EQ(grid_.focusedRow()->node.id, 2u);
+    EXPECT_EQ(asked, (std::vector<size_t>{2, 3}));
+}
+
+TEST_F(GridTest, RowsOfAnEarlierLoadAreRefused) {
+    const RowRef before = grid_.recordRow(1);
+    f_.orders.close();
+    EXPECT_TRUE(shown().empty());
+    f_.orders.open();
+    EXPECT_THROW(grid_.expand(before, true), core::Error);
+    EXPECT_NO_THROW(grid_.expand(grid_.recordRow(1), true));
+    ASSERT_TRUE(grid_.focusedRow());
+    EXPECT_EQ(grid_.focusedRow()->node.id, 0u);
+}
+
+TEST_F(GridTest, KeysReachTheViewBeforeTheTree) {
+    std::vector<int> keys;
+    grid_.masterView().onKeyDown = [&](TableView&, int& key, Qt::KeyboardModifiers) {
+        keys.push_back(key);
+    };
+    grid_.treeView().setFocus();
+    QTest::keyClick(&grid_.treeView(), Qt::Key_Right);
+    QTest::keyClick(&grid_.treeView(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Right, Qt::Key_Shift, Qt::Key_Left}));
+}
+
+TEST_F(GridTest, CustomDrawPaintsTheCellsItChooses) {
+    grid_.masterView().onCustomDrawCell = [](TableView& view, CellDrawArgs& args) {
+        if (view.value(args.row, 2).toDouble() < 0) {
+            args.background = QColor(255, 0, 0);
+        }
+    };
+    grid_.treeView().clearSelection();
+    grid_.treeView().setCurrentIndex(QModelIndex());
+    const QImage image = grid_.treeView().viewport()->grab().toImage();
+    const QRect negative = cellRect(2, 0);
+    const QRect positive = cellRect(1, 0);
+    EXPECT_EQ(image.pixelColor(negative.left() + 2, negative.center().y()), QColor(255, 0, 0));
+    EXPECT_NE(image.pixelColor(positive.left() + 2, positive.center().y()), QColor(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace grid
