@@ -1,0 +1,84 @@
+#include "platform/xls/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/xls/error.h"
+
+namespace xls {
+namespace {
+
+[[noreturn]] void cannotWrite(const std::filesystem::path& path, const std::string& reason) {
+    throw Error("cannot write \"" + path.string() + "\": " + reason);
+}
+
+// Creates an empty temporary file next to `path`; the descriptor is closed at once, the file
+// being written through a stream.
+std::filesystem::path createTemporaryBeside(const std::filesystem::path& path) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        cannotWrite(path, std::strerror(errno));
+    }
+    // mkstemp creates the file for its owner alone; give it the permissions a new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    return pattern;
+}
+
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!kept_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+  private:
+    std::filesystem::path path_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::ostream&)>& write) {
+    if (path.filename().empty()) {
+        cannotWrite(path, "the path names no file");
+    }
+    TemporaryFile temporary(createTemporaryBeside(path));
+    {
+        std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
+        if (!out) {
+            cannotWrite(path, "the temporary file could not be opened");
+        }
+        write(out);
+        out.close();
+        if (!out) {
+            cannotWrite(path, "writing failed (is the disk full?)");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary.path(), path, error);
+    if (error) {
+        cannotWrite(path, error.message());
+    }
+    temporary.keep();
+}
+
+}  // namespace xls

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+namespace xls {
+
+// Writes a file by way of a temporary file in the same folder, renamed over `path` only once
+// `write` has finished and the data is flushed: readers never see a half-written file, and a
+// failure leaves neither a partial file nor the temporary behind, and an existing file
+// unchanged. Raises xls::Error naming the path when the folder cannot be written.
+void writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::ostream&)>& write);
+
+}  // namespace xls

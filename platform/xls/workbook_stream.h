@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "platform/xls/shared_strings.h"
+#include "platform/xls/style_table.h"
+#include "platform/xls/worksheet.h"
+
+namespace xls {
+
+// Rows in one BIFF8 sheet.
+inline constexpr std::uint32_t kRowsPerSheet = 65536;
+
+// The BIFF8 "Workbook" stream: the globals substream (code page, window, fonts, formats, XFs,
+// sheet directory, shared strings) followed by one substream per sheet. A worksheet with more
+// rows than a sheet holds is written as several sheets (see Worksheet).
+// The globals are built at once; the sheets are measured first and written straight to the
+// output later, so that a large sheet is never held in memory twice.
+class WorkbookStream {
+  public:
+    struct Page;
+
+    // Raises xls::Error when the worksheets cannot make a workbook (none, or clashing names).
+    WorkbookStream(const StyleTable& styles, const SharedStringTable& strings,
+                   const std::vector<std::unique_ptr<Worksheet>>& worksheets);
+    ~WorkbookStream();
+    WorkbookStream(const WorkbookStream&) = delete;
+    WorkbookStream& operator=(const WorkbookStream&) = delete;
+
+    std::size_t size() const { return size_; }
+    // Writes exactly size() bytes.
+    void write(std::ostream& out) const;
+
+  private:
+    std::vector<Page> pages_;
+    std::vector<std::uint8_t> globals_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace xls

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/core/date_time.h"
+#include "platform/xls/error.h"
+#include "platform/xls/workbook.h"
+#include "xls_reader.h"
+
+namespace xls {
+namespace {
+
+using test::readWithXlrd;
+using test::ScratchFolder;
+
+struct BadInput {
+    const char* what;
+    std::function<void(Workbook&, Worksheet&)> action;
+    const char* message;
+};
+
+class BadInputTest : public testing::TestWithParam<BadInput> {};
+
+// Each refusal names the problem and leaves what the workbook already held intact.
+TEST_P(BadInputTest, IsRefusedWithAClearErrorAndLosesNothing) {
+    Workbook book;
+    Worksheet& sheet = book.addWorksheet("Plan1");
+    sheet.setText(0, 0, "kept");
+    sheet.setNumber(0, 1, 1.5);
+
+    try {
+        GetParam().action(book, sheet);
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+
+    ScratchFolder folder;
+    book.save(folder.path() / "book.xls");
+    const auto back = readWithXlrd(folder.path() / "book.xls");
+    ASSERT_EQ(back.failure, "");
+    ASSERT_EQ(back.sheets.size(), 1u);
+    EXPECT_EQ(back.sheets[0].rows, 1);
+    EXPECT_EQ(back.sheets[0].columns, 2);
+    EXPECT_EQ(back.cell(0, 0, 0).value, "kept");
+    EXPECT_EQ(back.cell(0, 0, 1).value, "1.5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputTest,
+    testing::Values(
+        BadInput{"empty sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet(""); },
+                 "must have 1 to 31 characters"},
+        BadInput{"sheet name of 32 characters",
+                 [](Workbook& b, Worksheet&) { b.addWorksheet(std::string(32, 'a')); },
+                 "must have 1 to 31 characters"},
+        BadInput{"slash in sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet("a/b"); },
+                 "contains one of"},
+        BadInput{"bracket in sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet("[x"); },
+                 "contains one of"},
+        BadInput{"apostrophe around sheet name",
+                 [](Workbook& b, Worksheet&) { b.addWorksheet("'x"); }, "apostrophe"},
+        BadInput{"sheet name differing in case only",
+                 [](Workbook& b, Worksheet&) { b.addWorksheet("PLAN1"); }, "already has a sheet"},
+        BadInput{"number beyond the last column",
+                 [](Workbook&, Worksheet& s) { s.setNumber(0, 256, 1); }, "256 columns"},
+        BadInput{"text beyond the last column",
+                 [](Workbook&, Worksheet& s) { s.setText(0, 256, "x"); }, "256 columns"},
+        BadInput{"width beyond the last column",
+                 [](Workbook&, Worksheet& s) { s.setColumnWidth(300, 10); }, "256 columns"},
+        BadInput{"row beyond what a worksheet holds",
+                 [](Workbook&, Worksheet& s) { s.setBoolean(Worksheet::kMaxRows, 0, true); },
+                 "rows a worksheet holds"},
+        BadInput{"not a number", [](Workbook&, Worksheet& s) { s.setNumber(0, 0, std::nan("")); },
+                 "finite"},
+        BadInput{"infinity",
+                 [](Workbook&, Worksheet& s) {
+                     s.setNumber(0, 0, std::numeric_limits<double>::infinity());
+                 },
+                 "finite"},
+        BadInput{"broken UTF-8", [](Workbook&, Worksheet& s) { s.setText(0, 0, "a\xC3\x28"); },
+                 "not valid UTF-8"},
+        BadInput{"overlong UTF-8", [](Workbook&, Worksheet& s) { s.setText(0, 0, "\xC0\xAF"); },
+                 "not valid UTF-8"},
+        BadInput{"text longer than a cell",
+                 [](Workbook&, Worksheet& s) { s.setText(0, 0, std::string(32768, 'x')); },
+                 "longer than a cell holds"},
+        BadInput{"date before 1900",
+                 [](Workbook&, Worksheet& s) {
+                     s.setDate(0, 0, core::DateTime::fromDate(1899, 12, 31));
+                 },
+                 "before 1900"},
+        BadInput{"negative column width", [](Workbook&, Worksheet& s) { s.setColumnWidth(0, -1); },
+                 "0 to 255"}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name;
+    });
+
+struct UnsavableWorkbook {
+    const char* what;
+    std::function<void(Workbook&)> build;
+    const char* message;
+};
+
+class UnsavableWorkbookTest : public testing::TestWithParam<UnsavableWorkbook> {};
+
+TEST_P(UnsavableWorkbookTest, IsRefusedOnSaveWithoutWritingAFile) {
+    Workbook book;
+    GetParam().build(book);
+    ScratchFolder folder;
+    try {
+        book.save(folder.path() / "book.xls");
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(folder.fileNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsavableWorkbookTest,
+    testing::Values(UnsavableWorkbook{"no worksheet", [](Workbook&) {}, "at least one worksheet"},
+                    UnsavableWorkbook{"continuation sheet named like another sheet",
+                                      [](Workbook& b) {
+                                          b.addWorksheet("Plan1").setNumber(65536, 0, 1);
+                                          b.addWorksheet("plan1 (2)");
+                                      },
+                                      "would share the name"}));
+
+struct UnwritablePath {
+    const char* what;
+    std::function<std::filesystem::path(const std::filesystem::path&)> prepare;
+};
+
+class UnwritablePathTest : public testing::TestWithParam<UnwritablePath> {};
+
+TEST_P(UnwritablePathTest, RaisesAnErrorNamingThePathAndLeavesNoFileBehind) {
+    ScratchFolder folder;
+    const std::filesystem::path target = GetParam().prepare(folder.path());
+    const auto before = folder.fileNames();
+    Workbook book;
+    book.addWorksheet("Plan1").setText(0, 0, "x");
+
+    try {
+        book.save(target);
+        FAIL() << "no error for " << GetParam().what;
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(folder.fileNames(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePathTest,
+                         testing::Values(UnwritablePath{"missing folder",
+                                                        [](const std::filesystem::path& dir) {
+                                                            return dir / "no" / "book.xls";
+                                                        }},
+                                         UnwritablePath{"folder that is a file",
+                                                        [](const std::filesystem::path& dir) {
+                                                            std::ofstream(dir / "plain.txt")
+                                                                << "text";
+                                                            return dir / "plain.txt" / "book.xls";
+                                                        }},
+                                         UnwritablePath{"name taken by a folder",
+                                                        [](const std::filesystem::path& dir) {
+                                                            std::filesystem::create_directories(
+                                                                dir / "book.xls" / "inside");
+                                                            return dir / "book.xls";
+                                                        }}),
+                         [](const testing::TestParamInfo<UnwritablePath>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace xls
