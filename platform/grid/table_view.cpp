@@ -107,6 +107,14 @@ bool TableView::isDateTime(size_t column) const {
     return f && f->dataType() == db::FieldType::DateTime;
 }
 
+std::string TableView::dateFormat(size_t column) const {
+    if (!isDateTime(column)) {
+        return {};
+    }
+    const Column& c = columns_[column];
+    return c.displayFormat.empty() ? field(column)->displayFormat() : c.displayFormat;
+}
+
 std::string TableView::numberFormat(size_t column) const {
     if (!isNumeric(column)) {
         return {};

@@ -80,6 +80,8 @@ class TableView {
     std::string numberFormat(size_t column) const;
     bool isNumeric(size_t column) const;
     bool isDateTime(size_t column) const;
+    // The date pattern the column shows date-times with; empty for the short date format.
+    std::string dateFormat(size_t column) const;
     // The value of the named field (not necessarily a column), for keys.
     core::Variant fieldValue(size_t row, std::string_view fieldName) const;
 

@@ -26,44 +26,7 @@ class GridTest : public ::testing::Test {
     static void SetUpTestSuite() { ui::Application::instance(); }
 
     void SetUp() override {
-        TableView& m = grid_.masterView();
-        m.keyFieldName = "SEQ";
-        m.showFooter = true;
-        m.showGroupByBox = true;
-        m.addColumn({.name = "numero", .caption = "Número", .fieldName = "NUMERO", .width = 60});
-        m.addColumn({.name = "cliente",
-                     .caption = "Cliente",
-                     .fieldName = "CLIENTE",
-                     .kind = ColumnKind::Hyperlink,
-                     .width = 120});
-        m.addColumn({.name = "valor",
-                     .caption = "Valor",
-                     .fieldName = "VALOR",
-                     .kind = ColumnKind::Number,
-                     .displayFormat = ",0.00;(,0.00)",
-                     .width = 100});
-        m.addColumn({.name = "tele",
-                     .caption = "Tele",
-                     .fieldName = "TELE",
-                     .kind = ColumnKind::CheckBox,
-                     .width = 40});
-        m.footerItems = {{SummaryKind::Sum, "valor", ",0.00"}, {SummaryKind::Sum, "", ",0.00"}};
-        TableView& d = grid_.addDetailView("lines");
-        d.masterKeyFieldName = "SEQ";
-        d.detailKeyFieldName = "SEQ";
-        d.showFooter = true;
-        d.addColumn({.name = "produto", .caption = "Produto", .fieldName = "PRODUTO"});
-        d.addColumn({.name = "qtd",
-                     .caption = "Qtd",
-                     .fieldName = "QTD",
-                     .kind = ColumnKind::Number,
-                     .displayFormat = ",0.000"});
-        d.footerItems = {{SummaryKind::Sum, "qtd", ",0.000"}};
-        grid_.refreshLayout();
-        grid_.setDataSource(m, &f_.orders);
-        grid_.setDataSource(d, &f_.lines);
-        f_.orders.open();
-        f_.lines.open();
+        testing::configureOrderGrid(grid_, f_);
         grid_.resize(800, 600);
         grid_.show();
     }
@@ -131,10 +94,10 @@ TEST_F(GridTest, CellsShowFormatsCheckBoxesAndNegativesInParentheses) {
     };
     EXPECT_EQ(cell(2, 2, Qt::DisplayRole).toString(), "(50,25)");
     EXPECT_EQ(cell(4, 2, Qt::DisplayRole).toString(), "1.234.567,89");
-    EXPECT_EQ(cell(0, 3, Qt::CheckStateRole).toInt(), Qt::Checked);
-    EXPECT_EQ(cell(1, 3, Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    EXPECT_EQ(grid_.masterView().text(0, 3), "Sim");
-    EXPECT_EQ(grid_.masterView().text(1, 3), "Não");
+    EXPECT_EQ(cell(0, 4, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(cell(1, 4, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(grid_.masterView().text(0, 4), "Sim");
+    EXPECT_EQ(grid_.masterView().text(1, 4), "Não");
 }
 
 TEST_F(GridTest, GroupingShowsGroupRowsThatExpandToTheirOrders) {

@@ -1,5 +1,7 @@
 #include "tests/platform/grid/order_fixture.h"
 
+#include "platform/grid/grid.h"
+
 namespace grid::testing {
 
 OrderFixture::OrderFixture() {
@@ -20,6 +22,52 @@ OrderFixture::OrderFixture() {
     orders.setSql(
         "select seq, numero, cliente, valor, emissao, tele from APP.pedido order by numero");
     lines.setSql("select seq_item, seq, produto, qtd from APP.item order by seq_item");
+}
+
+void configureOrderGrid(Grid& grid, OrderFixture& f) {
+    TableView& m = grid.masterView();
+    m.keyFieldName = "SEQ";
+    m.showFooter = true;
+    m.showGroupByBox = true;
+    m.addColumn({.name = "numero", .caption = "Número", .fieldName = "NUMERO", .width = 60});
+    m.addColumn({.name = "cliente",
+                 .caption = "Cliente",
+                 .fieldName = "CLIENTE",
+                 .kind = ColumnKind::Hyperlink,
+                 .width = 120});
+    m.addColumn({.name = "valor",
+                 .caption = "Valor",
+                 .fieldName = "VALOR",
+                 .kind = ColumnKind::Number,
+                 .displayFormat = ",0.00;(,0.00)",
+                 .width = 100});
+    m.addColumn({.name = "emissao",
+                 .caption = "Emissão",
+                 .fieldName = "EMISSAO",
+                 .displayFormat = "dd/mm/yyyy",
+                 .width = 80});
+    m.addColumn({.name = "tele",
+                 .caption = "Tele",
+                 .fieldName = "TELE",
+                 .kind = ColumnKind::CheckBox,
+                 .width = 40});
+    m.footerItems = {{SummaryKind::Sum, "valor", ",0.00"}, {SummaryKind::Sum, "", ",0.00"}};
+    TableView& d = grid.addDetailView("lines");
+    d.masterKeyFieldName = "SEQ";
+    d.detailKeyFieldName = "SEQ";
+    d.showFooter = true;
+    d.addColumn({.name = "produto", .caption = "Produto", .fieldName = "PRODUTO"});
+    d.addColumn({.name = "qtd",
+                 .caption = "Qtd",
+                 .fieldName = "QTD",
+                 .kind = ColumnKind::Number,
+                 .displayFormat = ",0.000"});
+    d.footerItems = {{SummaryKind::Sum, "qtd", ",0.000"}};
+    grid.refreshLayout();
+    grid.setDataSource(m, &f.orders);
+    grid.setDataSource(d, &f.lines);
+    f.orders.open();
+    f.lines.open();
 }
 
 }  // namespace grid::testing
