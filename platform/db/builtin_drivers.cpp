@@ -7,7 +7,8 @@ namespace db {
 void registerBuiltinDrivers(Engine& engine) {
     engine.registerDriver("SQLITE", std::make_shared<SqliteDriver>());
     // The ERP's statements are Oracle SQL: this driver runs them on the embedded engine.
-    engine.registerDriver("ORACLE", std::make_shared<SqliteDriver>(std::make_shared<OracleDialect>()));
+    engine.registerDriver("ORACLE",
+                          std::make_shared<SqliteDriver>(std::make_shared<OracleDialect>()));
 }
 
 }  // namespace db

@@ -1,0 +1,126 @@
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include "apps/erpctl/commands.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace {
+
+const char* const usage =
+    "usage: erpctl sql --db DIR --user NAME STATEMENT\n"
+    "Runs one Oracle SQL statement on the database folder DIR as database user NAME.\n"
+    "A query prints its rows as CSV with a header; any other statement prints the number\n"
+    "of rows it changed.\n";
+
+struct SqlOptions {
+    std::string folder;
+    std::string user;
+    std::string statement;
+};
+
+bool parseOptions(const CommandArgs& args, SqlOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if ((arg == "--db" || arg == "--user") && i + 1 < args.size()) {
+            (arg == "--db" ? options.folder : options.user) = args[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.statement.empty()) {
+            options.statement = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.folder.empty() && !options.user.empty() && !options.statement.empty();
+}
+
+// A connection parameter value cannot carry a line break: it would start another parameter.
+bool isSingleLine(const std::string& value) {
+    return value.find_first_of("\r\n") == std::string::npos;
+}
+
+bool isQuery(const std::string& statement) {
+    size_t start = statement.find_first_not_of(" \t\r\n(");
+    if (start == std::string::npos)
+        return false;
+    std::string word;
+    while (start < statement.size() && std::isalpha(static_cast<unsigned char>(statement[start]))) {
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(statement[start++])));
+    }
+    return word == "SELECT" || word == "WITH";
+}
+
+std::string csvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+// Numbers with "." and without grouping, whole numbers without decimals.
+std::string numberCell(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string cellText(db::Field& field) {
+    const core::Variant value = field.value();
+    if (value.isNull())
+        return "";
+    switch (field.dataType()) {
+        case db::FieldType::DateTime:
+            return field.asDateTime().toSortable();
+        case db::FieldType::Integer:
+            return std::to_string(field.asInteger());
+        case db::FieldType::Float:
+            return numberCell(field.asFloat());
+        case db::FieldType::String:
+            break;
+    }
+    return csvCell(field.asString());
+}
+
+void printRows(db::Query& query, std::ostream& out) {
+    for (size_t c = 0; c < query.fieldCount(); ++c) {
+        out << (c ? "," : "") << csvCell(query.field(c).fieldName());
+    }
+    out << "\n";
+    for (query.first(); !query.eof(); query.next()) {
+        for (size_t c = 0; c < query.fieldCount(); ++c) {
+            out << (c ? "," : "") << cellText(query.field(c));
+        }
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    SqlOptions options;
+    if (!parseOptions(args, options) || !isSingleLine(options.folder) ||
+        !isSingleLine(options.user)) {
+        err << usage;
+        return 2;
+    }
+    db::Database database("erpctl_sql");
+    database.setDriverName("ORACLE");
+    database.setParams(
+        db::ParamList::fromText("SERVER NAME=" + options.folder + "\r\nUSER NAME=" + options.user));
+    database.open();
+    db::Query query("erpctl_sql");
+    query.setSql(options.statement);
+    if (isQuery(options.statement)) {
+        query.open();
+        printRows(query, out);
+    } else {
+        query.execSql();
+        out << query.rowsAffected() << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "erpdb/demo_database.h"
+
+#include <random>
+
+#include "erpdb/demo_large_orders.h"
+#include "erpdb/demo_reference_data.h"
+#include "erpdb/demo_small_orders.h"
+#include "erpdb/role_password.h"
+#include "erpdb/schema_writer.h"
+#include "platform/core/errors.h"
+
+namespace erpdb {
+
+namespace fs = std::filesystem;
+
+DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint64_t seed) {
+    if (fs::exists(folder / settingsFileName)) {
+        throw core::Error("The folder '" + folder.string() +
+                          "' already holds a database; choose an empty folder");
+    }
+    const std::string password = newRolePassword();
+    const std::string salt = newSalt();
+    std::mt19937_64 random(seed);
+    DemoSummary summary;
+    {
+        SchemaWriter writer(folder);
+        writeReferenceData(writer, salt, passwordHash(salt, password));
+        if (size == DemoSize::Small) {
+            writeClients(writer, 30, random);
+            summary = writeSmallOrders(writer);
+            summary.clients = 30;
+        } else {
+            summary = writeLargeOrders(writer, random);
+        }
+        writer.commit();
+    }
+    writePrivateSettings(folder / settingsFileName, {{"SERVER NAME", fs::absolute(folder).string()},
+                                                     {"USER NAME", demoDefaultUser},
+                                                     {"DEFAULT COMPANY", "1"},
+                                                     {"ROLE PASSWORD", password}});
+    return summary;
+}
+
+}  // namespace erpdb

@@ -1,0 +1,80 @@
+#include "erpdb/role_password.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/core/errors.h"
+
+namespace erpdb {
+namespace {
+
+std::vector<unsigned char> randomBytes(size_t count) {
+    std::vector<unsigned char> bytes(count);
+    if (RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) {
+        throw core::Error("The system's random source is not available");
+    }
+    return bytes;
+}
+
+std::string hex(const unsigned char* data, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string newRolePassword() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string password;
+    while (password.size() < 29) {
+        for (unsigned char b : randomBytes(32)) {
+            // 252 = 7 * 36: bytes above it would favour the first characters.
+            if (b < 252 && password.size() < 29)
+                password += alphabet[b % 36];
+        }
+    }
+    return password;
+}
+
+std::string newSalt() {
+    const std::vector<unsigned char> bytes = randomBytes(16);
+    return hex(bytes.data(), bytes.size());
+}
+
+std::string passwordHash(const std::string& salt, const std::string& password) {
+    const std::string data = salt + password;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+    return hex(digest, length);
+}
+
+void writePrivateSettings(const std::filesystem::path& file,
+                          const std::vector<std::pair<std::string, std::string>>& settings) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw core::Error("Cannot create the settings file '" + file.string() +
+                          "': " + std::strerror(errno));
+    }
+    std::string text = "# Settings of this ERP database. Keep this file private.\n";
+    for (const auto& [name, value] : settings)
+        text += name + "=" + value + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        throw core::Error("Cannot write the settings file '" + file.string() + "'");
+    }
+}
+
+}  // namespace erpdb

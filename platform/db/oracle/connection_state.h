@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/db/sqlite_dialect.h"
+
+namespace db::oracle {
+
+// What the dialect's SQL functions know of the connection they run on. Owned by the
+// connection: it is freed when SQLite drops the functions at close.
+struct ConnectionState {
+    std::string user;             // USER: the connection's user name in upper case
+    std::function<std::shared_ptr<const Translation>(std::string_view)> translate;
+};
+
+}  // namespace db::oracle

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/db/oracle/oracle_translator.h"
+#include "platform/db/sqlite_dialect.h"
+
+namespace db {
+
+// Oracle SQL on SQLite. Statements are translated once per distinct text and kept; every
+// connection gets Oracle's built-in functions, DUAL, a per-connection PACKAGE_STATE table for
+// package variables, the views of the folder's catalogue (SYS.VIEWS: OWNER, NAME, TEXT) and
+// the server routines and roles of SYS.ROUTINES and SYS.ROLES. Nothing of the ERP is built in.
+class OracleDialect : public SqliteDialect {
+  public:
+    void prepareConnection(sqlite3* connection, const ConnectionContext& context) override;
+    std::shared_ptr<const Translation> translate(std::string_view sql) override;
+    std::string describeError(int sqliteCode, std::string_view message) const override;
+
+  private:
+    void createCatalogueViews(sqlite3* connection);
+
+    std::mutex mutex_;
+    oracle::CatalogueViews views_;
+    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache_;
+};
+
+}  // namespace db

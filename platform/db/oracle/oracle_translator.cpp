@@ -1,0 +1,1142 @@
+#include "platform/db/oracle/oracle_translator.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "platform/db/database_error.h"
+#include "platform/db/oracle/outer_join.h"
+#include "platform/db/oracle/sql_tokenizer.h"
+#include "platform/db/oracle/translated_expr.h"
+
+namespace db::oracle {
+namespace {
+
+using Kind = TranslatedExpr::Kind;
+
+// Words that end an expression or a FROM entry and so can never be an alias.
+bool isReserved(const std::string& word) {
+    static const std::set<std::string> reserved = {
+        "FROM",   "WHERE",  "GROUP", "HAVING",  "ORDER",   "UNION",    "INTERSECT", "MINUS",
+        "EXCEPT", "ON",     "JOIN",  "LEFT",    "RIGHT",   "INNER",    "OUTER",     "CROSS",
+        "FULL",   "AND",    "OR",    "NOT",     "THEN",    "ELSE",     "WHEN",      "END",
+        "AS",     "IS",     "IN",    "LIKE",    "BETWEEN", "ASC",      "DESC",      "NULLS",
+        "SET",    "VALUES", "INTO",  "CONNECT", "START",   "FOR",      "ESCAPE",    "USING",
+        "WITH",   "SELECT", "BY",    "EXISTS",  "NATURAL", "DISTINCT", "MODEL",     "PIVOT"};
+    return reserved.count(word) > 0;
+}
+
+std::string quoteLiteral(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+std::string mergeOuter(const std::string& a, const std::string& b) {
+    if (!a.empty() && !b.empty() && a != b) {
+        throw DatabaseError("ORA-01468: a predicate may reference only one outer-joined table");
+    }
+    return a.empty() ? b : a;
+}
+
+void absorb(TranslatedExpr& into, const TranslatedExpr& part) {
+    into.addQualifiers(part);
+    into.outerQualifier = mergeOuter(into.outerQualifier, part.outerQualifier);
+}
+
+class Translator {
+  public:
+    Translator(std::string_view sql, const CatalogueViews& views)
+        : sql_(sql), tokens_(tokenize(sql)), views_(views) {}
+
+    Translation run() {
+        Translation result;
+        if (isWord("BEGIN") || isWord("DECLARE")) {
+            block(result);
+        } else {
+            result.statements.push_back(statement());
+            if (isSymbol(";"))
+                take();
+        }
+        if (peek().kind != TokenKind::End) {
+            throw DatabaseError("ORA-00933: SQL command not properly ended");
+        }
+        return result;
+    }
+
+  private:
+    // ---- token access -------------------------------------------------------------------
+
+    const Token& peek(size_t ahead = 0) const {
+        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+    }
+    // `word` is given in upper case; the token may be written in any case.
+    bool isWord(std::string_view word, size_t ahead = 0) const {
+        const Token& t = peek(ahead);
+        if (t.kind != TokenKind::Word || t.text.size() != word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (std::toupper(static_cast<unsigned char>(t.text[i])) != word[i])
+                return false;
+        }
+        return true;
+    }
+    bool isSymbol(std::string_view symbol, size_t ahead = 0) const {
+        const Token& t = peek(ahead);
+        return t.kind == TokenKind::Symbol && t.text == symbol;
+    }
+    const Token& take() {
+        const Token& t = tokens_[pos_];
+        if (t.kind != TokenKind::End)
+            ++pos_;
+        return t;
+    }
+    bool acceptWord(std::string_view word) {
+        if (!isWord(word))
+            return false;
+        take();
+        return true;
+    }
+    void expectWord(std::string_view word, const char* oracleError) {
+        if (!acceptWord(word))
+            throw DatabaseError(oracleError);
+    }
+    void expectSymbol(std::string_view symbol) {
+        if (!isSymbol(symbol)) {
+            throw DatabaseError(symbol == ")" ? "ORA-00907: missing right parenthesis"
+                                              : "ORA-00936: missing expression");
+        }
+        take();
+    }
+    [[noreturn]] static void unsupported(const std::string& construct) {
+        throw DatabaseError("Oracle dialect cannot translate " + construct);
+    }
+
+    // ---- statements ---------------------------------------------------------------------
+
+    std::string statement() {
+        if (isWord("SELECT") || isWord("WITH") || isSymbol("("))
+            return query();
+        if (isWord("INSERT"))
+            return insert();
+        if (isWord("UPDATE"))
+            return update();
+        if (isWord("DELETE"))
+            return remove();
+        if (isWord("SET") && isWord("ROLE", 1))
+            return setRole();
+        if (isWord("COMMIT") || isWord("ROLLBACK")) {
+            std::string word = upper(take().text);
+            acceptWord("WORK");
+            return word;
+        }
+        if (peek().kind == TokenKind::End)
+            throw DatabaseError("ORA-00900: invalid SQL statement");
+        unsupported("the statement " + upper(peek().text));
+    }
+
+    // BEGIN call; DML; ... END;  A block holds routine calls, DML and NULL only.
+    void block(Translation& result) {
+        if (isWord("DECLARE"))
+            unsupported("PL/SQL declarations (DECLARE)");
+        take();
+        while (!isWord("END")) {
+            if (peek().kind == TokenKind::End) {
+                throw DatabaseError("PLS-00103: Encountered the symbol \"end-of-file\"");
+            }
+            if (isWord("NULL") && isSymbol(";", 1)) {
+                take();
+            } else if (isWord("INSERT")) {
+                result.statements.push_back(insert());
+            } else if (isWord("UPDATE")) {
+                result.statements.push_back(update());
+            } else if (isWord("DELETE")) {
+                result.statements.push_back(remove());
+            } else if (peek().kind == TokenKind::Word && !isPlsqlKeyword()) {
+                result.statements.push_back("SELECT " + routineCallStatement());
+            } else {
+                unsupported("the PL/SQL statement " + upper(peek().text));
+            }
+            expectSymbol(";");
+        }
+        take();
+        if (peek().kind == TokenKind::Word)
+            take();  // END name;
+        if (isSymbol(";"))
+            take();
+        if (result.statements.empty())
+            result.statements.push_back("SELECT NULL WHERE 0");
+    }
+
+    bool isPlsqlKeyword() const {
+        static const std::set<std::string> words = {
+            "IF",   "LOOP",  "FOR",   "WHILE", "BEGIN", "RETURN", "RAISE",  "EXECUTE",
+            "OPEN", "FETCH", "CLOSE", "EXIT",  "GOTO",  "SELECT", "COMMIT", "ROLLBACK"};
+        if (words.count(upper(peek().text)))
+            return true;
+        for (size_t i = 0; peek(i).kind != TokenKind::End && !isSymbol(";", i); ++i) {
+            if (isSymbol(":=", i))
+                return true;
+        }
+        return false;
+    }
+
+    std::string routineCallStatement() {
+        std::vector<std::string> parts = dottedName();
+        std::string call = "oracle_call(" + quoteLiteral(joinName(parts));
+        if (isSymbol("(")) {
+            for (const TranslatedExpr& arg : arguments())
+                call += ", " + arg.sql;
+        }
+        return call + ")";
+    }
+
+    std::string setRole() {
+        take();
+        take();
+        if (peek().kind != TokenKind::Word && peek().kind != TokenKind::QuotedName) {
+            throw DatabaseError("ORA-01919: role does not exist");
+        }
+        const std::string role = nameText(take());
+        std::string password = "NULL";
+        if (acceptWord("IDENTIFIED")) {
+            expectWord("BY", "ORA-00924: missing BY keyword");
+            // The password runs to the end of the statement; it may start with digits.
+            const size_t start = peek().offset;
+            size_t end = start;
+            while (peek().kind != TokenKind::End && !isSymbol(";")) {
+                const Token& t = take();
+                end = t.offset + t.text.size();
+            }
+            std::string_view text = sql_.substr(start, end - start);
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+                text = text.substr(1, text.size() - 2);
+            }
+            if (text.empty())
+                throw DatabaseError("ORA-00988: missing or invalid password(s)");
+            password = quoteLiteral(text);
+        }
+        return "SELECT oracle_set_role(" + quoteLiteral(role) + ", " + password + ")";
+    }
+
+    std::string insert() {
+        take();
+        expectWord("INTO", "ORA-00925: missing INTO keyword");
+        std::string out = "INSERT INTO " + tableName();
+        if (isSymbol("(") && !(isWord("SELECT", 1) || isWord("WITH", 1))) {
+            take();
+            out += " (";
+            for (bool first = true; !isSymbol(")"); first = false) {
+                if (!first) {
+                    expectSymbol(",");
+                    out += ", ";
+                }
+                out += nameText(take());
+            }
+            take();
+            out += ")";
+        }
+        if (acceptWord("VALUES")) {
+            out += " VALUES (";
+            bool first = true;
+            for (const TranslatedExpr& e : arguments()) {
+                out += (first ? "" : ", ") + e.sql;
+                first = false;
+            }
+            return out + ")";
+        }
+        return out + " " + query();
+    }
+
+    std::string update() {
+        take();
+        std::string out = "UPDATE " + tableName();
+        if (peek().kind == TokenKind::Word && !isWord("SET"))
+            out += " AS " + nameText(take());
+        expectWord("SET", "ORA-00971: missing SET keyword");
+        out += " SET ";
+        for (bool first = true;; first = false) {
+            if (!first)
+                out += ", ";
+            std::vector<std::string> column = dottedName();
+            out += column.back();  // SQLite takes the column without its table's alias
+            expectSymbol("=");
+            out += " = " + expression().sql;
+            if (!isSymbol(","))
+                break;
+            take();
+        }
+        return out + whereClause();
+    }
+
+    // DELETE [FROM] table [alias] [WHERE ...]: Oracle lets FROM be left out.
+    std::string remove() {
+        take();
+        acceptWord("FROM");
+        std::string out = "DELETE FROM " + tableName();
+        if (peek().kind == TokenKind::Word && !isWord("WHERE"))
+            out += " AS " + nameText(take());
+        return out + whereClause();
+    }
+
+    std::string whereClause() {
+        if (!acceptWord("WHERE"))
+            return "";
+        return " WHERE " + condition().sql;
+    }
+
+    // ---- queries ------------------------------------------------------------------------
+
+    std::string query() {
+        if (isWord("WITH"))
+            unsupported("WITH clauses");
+        std::string out = queryTerm();
+        while (true) {
+            if (acceptWord("UNION")) {
+                out += acceptWord("ALL") ? " UNION ALL " : " UNION ";
+            } else if (acceptWord("INTERSECT")) {
+                out += " INTERSECT ";
+            } else if (acceptWord("MINUS")) {
+                out += " EXCEPT ";
+            } else {
+                break;
+            }
+            out += queryTerm();
+        }
+        if (isWord("ORDER") && isWord("BY", 1))
+            out += orderBy();
+        if (isWord("FOR") && isWord("UPDATE", 1))
+            unsupported("SELECT ... FOR UPDATE");
+        return out;
+    }
+
+    // A member of a compound query; SQLite takes no parentheses around one.
+    std::string queryTerm() {
+        if (isSymbol("(")) {
+            take();
+            std::string inner = query();
+            expectSymbol(")");
+            return "SELECT * FROM (" + inner + ")";
+        }
+        return select();
+    }
+
+    std::string select() {
+        expectWord("SELECT", "ORA-00928: missing SELECT keyword");
+        std::string out = "SELECT ";
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            out += "DISTINCT ";
+        acceptWord("ALL");
+        out += selectList();
+        expectWord("FROM", "ORA-00923: FROM keyword not found where expected");
+        std::vector<FromItem> items = fromList();
+        std::vector<TranslatedExpr> conditions;
+        if (acceptWord("WHERE")) {
+            TranslatedExpr where = condition();
+            if (where.conjuncts.empty()) {
+                conditions.push_back(std::move(where));
+            } else {
+                conditions = std::move(where.conjuncts);
+            }
+        }
+        if (isWord("CONNECT") || isWord("START"))
+            unsupported("hierarchical queries (CONNECT BY)");
+        const JoinedFrom joined = joinFromList(items, conditions);
+        out += " FROM " + joined.from;
+        for (size_t i = 0; i < joined.where.size(); ++i) {
+            out += (i == 0 ? " WHERE " : " AND ") + joined.where[i];
+        }
+        if (isWord("GROUP") && isWord("BY", 1)) {
+            take();
+            take();
+            out += " GROUP BY " + expressionList();
+        }
+        if (acceptWord("HAVING"))
+            out += " HAVING " + condition().sql;
+        return out;
+    }
+
+    std::string selectList() {
+        std::string out;
+        for (bool first = true;; first = false) {
+            if (!first)
+                out += ", ";
+            out += selectItem();
+            if (!isSymbol(","))
+                return out;
+            take();
+        }
+    }
+
+    std::string selectItem() {
+        if (isSymbol("*")) {
+            take();
+            return "*";
+        }
+        if ((peek().kind == TokenKind::Word || peek().kind == TokenKind::QuotedName) &&
+            isSymbol(".", 1) && isSymbol("*", 2)) {
+            std::string table = nameText(take());
+            take();
+            take();
+            return table + ".*";
+        }
+        const size_t first = pos_;
+        TranslatedExpr e = expression();
+        std::string alias = optionalAlias();
+        if (alias.empty()) {
+            alias = e.kind == Kind::Column ? e.columnName : headingOf(first, pos_);
+        }
+        return e.sql + " AS " + alias;
+    }
+
+    // Oracle names an unaliased expression by its text in upper case without blanks.
+    std::string headingOf(size_t from, size_t to) const {
+        std::string heading;
+        for (size_t i = from; i < to; ++i) {
+            const Token& t = tokens_[i];
+            heading += t.kind == TokenKind::String ? std::string(t.text) : upper(t.text);
+        }
+        return quoteName(heading);
+    }
+
+    static std::string quoteName(const std::string& name) {
+        std::string out = "\"";
+        for (char c : name) {
+            out += c;
+            if (c == '"')
+                out += '"';
+        }
+        return out + "\"";
+    }
+
+    // The alias after an expression or a table, as a quoted SQLite name; empty when none.
+    std::string optionalAlias() {
+        if (acceptWord("AS"))
+            return aliasName(take());
+        if (peek().kind == TokenKind::QuotedName ||
+            (peek().kind == TokenKind::Word && !isReserved(upper(peek().text)))) {
+            return aliasName(take());
+        }
+        return "";
+    }
+
+    static std::string aliasName(const Token& t) {
+        if (t.kind == TokenKind::QuotedName)
+            return std::string(t.text);
+        if (t.kind != TokenKind::Word)
+            throw DatabaseError("ORA-00923: FROM keyword not found where expected");
+        return quoteName(upper(t.text));
+    }
+
+    // Oracle puts NULLs last when ascending and first when descending; SQLite the opposite.
+    std::string orderBy() {
+        take();
+        take();
+        std::string out = " ORDER BY ";
+        for (bool first = true;; first = false) {
+            if (!first)
+                out += ", ";
+            out += expression().sql;
+            bool descending = false;
+            if (acceptWord("DESC")) {
+                descending = true;
+                out += " DESC";
+            } else if (acceptWord("ASC")) {
+                out += " ASC";
+            }
+            if (acceptWord("NULLS")) {
+                if (acceptWord("FIRST")) {
+                    out += " NULLS FIRST";
+                } else {
+                    expectWord("LAST", "ORA-00933: SQL command not properly ended");
+                    out += " NULLS LAST";
+                }
+            } else {
+                out += descending ? " NULLS FIRST" : " NULLS LAST";
+            }
+            if (!isSymbol(","))
+                return out;
+            take();
+        }
+    }
+
+    std::vector<FromItem> fromList() {
+        std::vector<FromItem> items;
+        while (true) {
+            FromItem item = fromItem();
+            while (isJoinKeyword()) {
+                item.ansiJoin = true;
+                item.sql += " " + joinOperator() + " ";
+                FromItem right = fromItem();
+                item.sql += right.sql;
+                if (acceptWord("ON")) {
+                    item.sql += " ON " + condition().sql;
+                } else if (acceptWord("USING")) {
+                    item.sql += " USING (" + expressionList(true) + ")";
+                }
+            }
+            items.push_back(std::move(item));
+            if (!isSymbol(","))
+                return items;
+            take();
+        }
+    }
+
+    bool isJoinKeyword() const {
+        return isWord("JOIN") || isWord("INNER") || isWord("LEFT") || isWord("RIGHT") ||
+               isWord("FULL") || isWord("CROSS") || isWord("NATURAL");
+    }
+
+    std::string joinOperator() {
+        std::string words;
+        while (!isWord("JOIN")) {
+            if (!isJoinKeyword() && !isWord("OUTER")) {
+                throw DatabaseError("ORA-00905: missing keyword");
+            }
+            words += upper(take().text) + " ";
+        }
+        take();
+        return words + "JOIN";
+    }
+
+    FromItem fromItem() {
+        FromItem item;
+        if (isSymbol("(")) {
+            take();
+            item.sql = "(" + query() + ")";
+            expectSymbol(")");
+        } else {
+            item.sql = tableName();
+            item.alias = upper(tokens_[pos_ - 1].text);
+        }
+        const std::string alias = optionalAlias();
+        if (!alias.empty()) {
+            item.sql += " AS " + alias;
+            item.alias = alias.substr(1, alias.size() - 2);
+        } else if (item.sql.rfind("temp.", 0) == 0) {
+            item.sql += " AS " + quoteName(item.alias);
+        }
+        return item;
+    }
+
+    // A table or view name; catalogue views and DUAL are renamed to where they live.
+    std::string tableName() {
+        std::vector<std::string> parts = dottedName();
+        const std::string qualified = joinName(parts);
+        if (qualified == "DUAL" || qualified == "SYS.DUAL")
+            return "DUAL";
+        if (parts.size() == 2 && views_.count(qualified)) {
+            return "temp." + quoteName(catalogueViewName(qualified));
+        }
+        if (parts.size() > 2)
+            throw DatabaseError("ORA-00942: table or view does not exist");
+        std::string out;
+        for (const std::string& p : parts)
+            out += (out.empty() ? "" : ".") + p;
+        return out;
+    }
+
+    // name[.name...] as SQLite text (quoted names kept as they are).
+    std::vector<std::string> dottedName() {
+        std::vector<std::string> parts;
+        while (true) {
+            if (peek().kind != TokenKind::Word && peek().kind != TokenKind::QuotedName) {
+                throw DatabaseError("ORA-00903: invalid table name");
+            }
+            parts.push_back(nameText(take()));
+            if (!isSymbol("."))
+                return parts;
+            take();
+        }
+    }
+
+    static std::string nameText(const Token& t) {
+        return t.kind == TokenKind::QuotedName ? std::string(t.text) : upper(t.text);
+    }
+
+    static std::string joinName(const std::vector<std::string>& parts) {
+        std::string name;
+        for (const std::string& p : parts) {
+            std::string bare = p;
+            if (bare.size() >= 2 && bare.front() == '"')
+                bare = bare.substr(1, bare.size() - 2);
+            name += (name.empty() ? "" : ".") + bare;
+        }
+        return name;
+    }
+
+    std::string expressionList(bool namesOnly = false) {
+        std::string out;
+        for (bool first = true;; first = false) {
+            if (!first)
+                out += ", ";
+            out += namesOnly ? nameText(take()) : expression().sql;
+            if (!isSymbol(","))
+                return out;
+            take();
+        }
+    }
+
+    // ---- expressions --------------------------------------------------------------------
+
+    TranslatedExpr condition() { return orExpr(); }
+    TranslatedExpr expression() { return orExpr(); }
+
+    TranslatedExpr orExpr() {
+        TranslatedExpr left = andExpr();
+        if (!isWord("OR"))
+            return left;
+        TranslatedExpr result;
+        result.sql = left.sql;
+        absorb(result, left);
+        bool outer = !left.outerQualifier.empty();
+        while (acceptWord("OR")) {
+            TranslatedExpr right = andExpr();
+            outer = outer || !right.outerQualifier.empty();
+            result.sql += " OR " + right.sql;
+            absorb(result, right);
+        }
+        if (outer) {
+            throw DatabaseError(
+                "ORA-01719: outer join operator (+) not allowed in operand of OR or IN");
+        }
+        return result;
+    }
+
+    TranslatedExpr andExpr() {
+        TranslatedExpr first = notExpr();
+        if (!isWord("AND"))
+            return first;
+        TranslatedExpr result;
+        result.sql = first.sql;
+        result.qualifiers = first.qualifiers;
+        result.outerQualifier = first.outerQualifier;
+        result.conjuncts.push_back(std::move(first));
+        while (acceptWord("AND")) {
+            TranslatedExpr next = notExpr();
+            result.sql += " AND " + next.sql;
+            result.addQualifiers(next);
+            if (result.outerQualifier.empty())
+                result.outerQualifier = next.outerQualifier;
+            result.conjuncts.push_back(std::move(next));
+        }
+        return result;
+    }
+
+    TranslatedExpr notExpr() {
+        if (!acceptWord("NOT"))
+            return predicate();
+        TranslatedExpr inner = notExpr();
+        inner.sql = "NOT " + inner.sql;
+        inner.kind = Kind::Other;
+        inner.conjuncts.clear();
+        return inner;
+    }
+
+    TranslatedExpr predicate() {
+        if (isWord("EXISTS")) {
+            take();
+            expectSymbol("(");
+            TranslatedExpr e;
+            e.sql = "EXISTS (" + query() + ")";
+            expectSymbol(")");
+            return e;
+        }
+        TranslatedExpr left = additive();
+        static const std::array<std::string_view, 8> comparisons = {
+            "=", "<>", "!=", "^=", "<=", ">=", "<", ">"};
+        for (std::string_view op : comparisons) {
+            if (!isSymbol(op))
+                continue;
+            take();
+            if (isWord("ANY") || isWord("ALL") || isWord("SOME")) {
+                unsupported("comparisons with ANY, SOME or ALL");
+            }
+            TranslatedExpr right = additive();
+            convertForComparison(left, right);
+            const std::string sqliteOp = (op == "!=" || op == "^=") ? "<>" : std::string(op);
+            return combine(left, " " + sqliteOp + " ", right);
+        }
+        const bool negated =
+            isWord("NOT") && (isWord("BETWEEN", 1) || isWord("IN", 1) || isWord("LIKE", 1));
+        if (negated)
+            take();
+        const std::string notText = negated ? " NOT" : "";
+        if (acceptWord("BETWEEN")) {
+            TranslatedExpr low = additive();
+            expectWord("AND", "ORA-00905: missing keyword");
+            TranslatedExpr high = additive();
+            convertForComparison(left, low);
+            convertForComparison(left, high);
+            TranslatedExpr e = combine(left, notText + " BETWEEN ", low);
+            e.sql += " AND " + high.sql;
+            absorb(e, high);
+            return e;
+        }
+        if (acceptWord("IN")) {
+            expectSymbol("(");
+            TranslatedExpr e = left;
+            e.kind = Kind::Other;
+            if (isWord("SELECT") || isWord("WITH")) {
+                e.sql += notText + " IN (" + query() + ")";
+            } else {
+                e.sql += notText + " IN (";
+                bool first = true;
+                for (TranslatedExpr& item : listItems()) {
+                    convertForComparison(left, item);
+                    e.sql += (first ? "" : ", ") + item.sql;
+                    absorb(e, item);
+                    first = false;
+                }
+                e.sql += ")";
+            }
+            expectSymbol(")");
+            if (!e.outerQualifier.empty()) {
+                throw DatabaseError(
+                    "ORA-01719: outer join operator (+) not allowed in operand of OR or IN");
+            }
+            return e;
+        }
+        if (acceptWord("LIKE")) {
+            TranslatedExpr pattern = additive();
+            TranslatedExpr e = combine(left, notText + " LIKE ", pattern);
+            if (acceptWord("ESCAPE")) {
+                TranslatedExpr escape = additive();
+                e.sql += " ESCAPE " + escape.sql;
+            }
+            return e;
+        }
+        if (acceptWord("IS")) {
+            const bool isNot = acceptWord("NOT");
+            expectWord("NULL", "ORA-00908: missing NULL keyword");
+            TranslatedExpr e = left;
+            e.kind = Kind::Other;
+            e.sql += isNot ? " IS NOT NULL" : " IS NULL";
+            return e;
+        }
+        return left;
+    }
+
+    std::vector<TranslatedExpr> listItems() {
+        std::vector<TranslatedExpr> items;
+        while (true) {
+            items.push_back(expression());
+            if (!isSymbol(","))
+                return items;
+            take();
+        }
+    }
+
+    static TranslatedExpr combine(const TranslatedExpr& left, const std::string& op,
+                                  const TranslatedExpr& right) {
+        TranslatedExpr e;
+        e.sql = left.sql + op + right.sql;
+        absorb(e, left);
+        absorb(e, right);
+        return e;
+    }
+
+    // Oracle compares a number with text by converting the text; SQLite would compare them as
+    // different types. Columns convert through their declared affinity; bare parameters and
+    // literals facing a number are converted here.
+    static void convertForComparison(TranslatedExpr& a, TranslatedExpr& b) {
+        toNumberFacing(a, b);
+        toNumberFacing(b, a);
+    }
+
+    static void toNumberFacing(TranslatedExpr& value, const TranslatedExpr& number) {
+        if (number.kind != Kind::Number)
+            return;
+        if (value.kind == Kind::Parameter || value.kind == Kind::String) {
+            value.sql = "oracle_to_number(" + value.sql + ")";
+            value.kind = Kind::Other;
+        }
+    }
+
+    // + - and || share one precedence level in Oracle, evaluated left to right.
+    TranslatedExpr additive() {
+        TranslatedExpr first = multiplicative();
+        if (!(isSymbol("+") || isSymbol("-") || isSymbol("||")))
+            return first;
+        TranslatedExpr result;
+        absorb(result, first);
+        std::string accumulated = first.sql;
+        Kind leftKind = first.kind;
+        std::vector<std::string> concatParts;
+        auto flushConcat = [&] {
+            if (concatParts.empty())
+                return;
+            accumulated = "oracle_concat(" + accumulated;
+            for (const std::string& p : concatParts)
+                accumulated += ", " + p;
+            accumulated += ")";
+            concatParts.clear();
+        };
+        while (isSymbol("+") || isSymbol("-") || isSymbol("||")) {
+            const std::string op(take().text);
+            TranslatedExpr term = multiplicative();
+            absorb(result, term);
+            if (op == "||") {
+                concatParts.push_back(term.sql);
+            } else if (leftKind == Kind::Date || term.kind == Kind::Date) {
+                // Days added to a date, or the days between two dates.
+                flushConcat();
+                accumulated =
+                    "oracle_date_arithmetic(" + accumulated + ", '" + op + "', " + term.sql + ")";
+            } else {
+                flushConcat();
+                accumulated += " " + op + " " + term.sql;
+            }
+            // A date plus or minus days is still a date; anything else is not.
+            leftKind = (op != "||" && leftKind == Kind::Date && term.kind != Kind::Date)
+                           ? Kind::Date
+                           : Kind::Other;
+        }
+        flushConcat();
+        result.sql = accumulated;
+        return result;
+    }
+
+    // Oracle divides exactly; SQLite divides integers as integers, so one side becomes real.
+    TranslatedExpr multiplicative() {
+        TranslatedExpr first = unary();
+        if (!(isSymbol("*") || isSymbol("/")))
+            return first;
+        TranslatedExpr result;
+        absorb(result, first);
+        result.sql = first.sql;
+        while (isSymbol("*") || isSymbol("/")) {
+            const bool divide = take().text == "/";
+            TranslatedExpr term = unary();
+            absorb(result, term);
+            result.sql =
+                divide ? "(" + result.sql + ") * 1.0 / " + term.sql : result.sql + " * " + term.sql;
+        }
+        return result;
+    }
+
+    TranslatedExpr unary() {
+        if (isSymbol("-") || isSymbol("+")) {
+            const bool minus = take().text == "-";
+            TranslatedExpr operand = unary();
+            if (minus) {
+                operand.sql = "-" + operand.sql;
+                if (operand.kind != Kind::Number)
+                    operand.kind = Kind::Other;
+            }
+            return operand;
+        }
+        if (isWord("PRIOR"))
+            unsupported("hierarchical queries (PRIOR)");
+        return primary();
+    }
+
+    TranslatedExpr primary() {
+        const Token& t = peek();
+        TranslatedExpr e;
+        switch (t.kind) {
+            case TokenKind::Number:
+                take();
+                e.sql = std::string(t.text);
+                e.kind = Kind::Number;
+                return e;
+            case TokenKind::String:
+                take();
+                // Oracle's empty text is NULL.
+                e.sql = t.text == "''" ? "NULL" : std::string(t.text);
+                e.kind = t.text == "''" ? Kind::Null : Kind::String;
+                return e;
+            case TokenKind::Parameter:
+                take();
+                e.sql = std::string(t.text);
+                e.kind = Kind::Parameter;
+                return e;
+            case TokenKind::Symbol:
+                if (t.text == "(")
+                    return parenthesized();
+                throw DatabaseError("ORA-00936: missing expression");
+            case TokenKind::Word:
+            case TokenKind::QuotedName:
+                return nameOrCall();
+            case TokenKind::End:
+                break;
+        }
+        throw DatabaseError("ORA-00936: missing expression");
+    }
+
+    TranslatedExpr parenthesized() {
+        take();
+        TranslatedExpr e;
+        if (isWord("SELECT") || isWord("WITH")) {
+            e.sql = "(" + query() + ")";
+        } else {
+            std::vector<TranslatedExpr> items = listItems();
+            e.sql = "(";
+            for (size_t i = 0; i < items.size(); ++i) {
+                e.sql += (i ? ", " : "") + items[i].sql;
+                absorb(e, items[i]);
+            }
+            e.sql += ")";
+        }
+        expectSymbol(")");
+        return e;
+    }
+
+    TranslatedExpr nameOrCall() {
+        if (peek().kind == TokenKind::Word) {
+            const std::string word = upper(peek().text);
+            if (word == "NULL") {
+                take();
+                TranslatedExpr e;
+                e.sql = "NULL";
+                e.kind = Kind::Null;
+                return e;
+            }
+            if (word == "CASE")
+                return caseExpr();
+            if (!isSymbol(".", 1) && !isSymbol("(", 1)) {
+                if (word == "SYSDATE" || word == "CURRENT_DATE" || word == "SYSTIMESTAMP") {
+                    take();
+                    TranslatedExpr e;
+                    e.sql = "oracle_sysdate()";
+                    e.kind = Kind::Date;
+                    return e;
+                }
+                if (word == "USER") {
+                    take();
+                    TranslatedExpr e;
+                    e.sql = "oracle_user()";
+                    return e;
+                }
+                if (word == "ROWNUM" || word == "LEVEL")
+                    unsupported("the pseudocolumn " + word);
+                if (isReserved(word) || word == "EXISTS") {
+                    throw DatabaseError("ORA-00936: missing expression");
+                }
+            }
+        }
+        std::vector<std::string> parts = dottedName();
+        if (isSymbol("(") && !isOuterMark()) {
+            if (parts.size() == 1)
+                return builtinCall(parts.front());
+            TranslatedExpr e;
+            e.sql = "oracle_call(" + quoteLiteral(joinName(parts));
+            for (const TranslatedExpr& arg : arguments()) {
+                e.sql += ", " + arg.sql;
+                absorb(e, arg);
+            }
+            e.sql += ")";
+            return e;
+        }
+        if (parts.size() >= 3) {  // schema.package.function without an argument list
+            TranslatedExpr e;
+            e.sql = "oracle_call(" + quoteLiteral(joinName(parts)) + ")";
+            return e;
+        }
+        TranslatedExpr e;
+        e.kind = Kind::Column;
+        e.sql = parts.size() == 2 ? parts[0] + "." + parts[1] : parts[0];
+        e.columnName = quoteName(joinName({parts.back()}));
+        if (parts.size() == 2)
+            e.addQualifier(joinName({parts[0]}));
+        if (isOuterMark()) {
+            take();
+            take();
+            take();
+            if (parts.size() != 2) {
+                unsupported("(+) on a column not qualified by its table");
+            }
+            e.outerQualifier = joinName({parts[0]});
+        }
+        return e;
+    }
+
+    bool isOuterMark() const { return isSymbol("(") && isSymbol("+", 1) && isSymbol(")", 2); }
+
+    std::vector<TranslatedExpr> arguments() {
+        expectSymbol("(");
+        std::vector<TranslatedExpr> args;
+        if (isSymbol(")")) {
+            take();
+            return args;
+        }
+        args = listItems();
+        expectSymbol(")");
+        return args;
+    }
+
+    TranslatedExpr caseExpr() {
+        take();
+        TranslatedExpr e;
+        e.sql = "CASE";
+        if (!isWord("WHEN")) {
+            TranslatedExpr operand = expression();
+            e.sql += " " + operand.sql;
+            absorb(e, operand);
+        }
+        while (acceptWord("WHEN")) {
+            TranslatedExpr when = condition();
+            expectWord("THEN", "ORA-00905: missing keyword");
+            TranslatedExpr then = expression();
+            e.sql += " WHEN " + when.sql + " THEN " + then.sql;
+            absorb(e, when);
+            absorb(e, then);
+        }
+        if (acceptWord("ELSE")) {
+            TranslatedExpr otherwise = expression();
+            e.sql += " ELSE " + otherwise.sql;
+            absorb(e, otherwise);
+        }
+        expectWord("END", "ORA-00905: missing keyword");
+        e.sql += " END";
+        return e;
+    }
+
+    TranslatedExpr builtinCall(const std::string& quotedOrWord) {
+        const std::string name = joinName({quotedOrWord});
+        expectSymbol("(");
+        std::string distinct;
+        if (acceptWord("DISTINCT"))
+            distinct = "DISTINCT ";
+        acceptWord("ALL");
+        std::vector<TranslatedExpr> args;
+        if (isSymbol("*") && isSymbol(")", 1)) {
+            take();
+            take();
+            if (name != "COUNT")
+                throw DatabaseError("ORA-00936: missing expression");
+            TranslatedExpr e;
+            e.sql = "count(*)";
+            return e;
+        }
+        if (!isSymbol(")"))
+            args = listItems();
+        expectSymbol(")");
+        TranslatedExpr e;
+        for (const TranslatedExpr& a : args)
+            absorb(e, a);
+        e.sql = callText(name, distinct, args);
+        if (name == "TO_DATE")
+            e.kind = Kind::Date;
+        return e;
+    }
+
+    static void requireArgs(const std::string& name, const std::vector<TranslatedExpr>& args,
+                            size_t least, size_t most) {
+        if (args.size() < least || args.size() > most) {
+            throw DatabaseError("ORA-00909: invalid number of arguments (" + name + ")");
+        }
+    }
+
+    static std::string joined(const std::vector<TranslatedExpr>& args) {
+        std::string out;
+        for (size_t i = 0; i < args.size(); ++i)
+            out += (i ? ", " : "") + args[i].sql;
+        return out;
+    }
+
+    static std::string callText(const std::string& name, const std::string& distinct,
+                                std::vector<TranslatedExpr>& args) {
+        struct Mapping {
+            const char* oracle;
+            const char* sqlite;
+            size_t least;
+            size_t most;
+        };
+        static const Mapping mappings[] = {
+            {"NVL", "ifnull", 2, 2},
+            {"TO_CHAR", "oracle_to_char", 1, 2},
+            {"TO_DATE", "oracle_to_date", 1, 2},
+            {"TO_NUMBER", "oracle_to_number", 1, 1},
+            {"SUBSTR", "oracle_substr", 2, 3},
+            {"ROUND", "oracle_round", 1, 2},
+            {"TRUNC", "oracle_trunc", 1, 2},
+            {"UPPER", "oracle_upper", 1, 1},
+            {"LOWER", "oracle_lower", 1, 1},
+            {"MOD", "oracle_mod", 2, 2},
+            {"LENGTH", "length", 1, 1},
+            {"INSTR", "instr", 2, 2},
+            {"ABS", "abs", 1, 1},
+            {"COALESCE", "coalesce", 2, 255},
+            {"NULLIF", "nullif", 2, 2},
+            {"GREATEST", "max", 2, 255},
+            {"LEAST", "min", 2, 255},
+            {"COUNT", "count", 1, 1},
+            {"SUM", "sum", 1, 1},
+            {"MIN", "min", 1, 1},
+            {"MAX", "max", 1, 1},
+            {"AVG", "avg", 1, 1},
+        };
+        if (name == "DECODE")
+            return decode(args);
+        if (name == "NVL2") {
+            requireArgs(name, args, 3, 3);
+            return "CASE WHEN " + args[0].sql + " IS NOT NULL THEN " + args[1].sql + " ELSE " +
+                   args[2].sql + " END";
+        }
+        if (name == "REPLACE") {
+            requireArgs(name, args, 2, 3);
+            const std::string with = args.size() == 3 ? "ifnull(" + args[2].sql + ", '')" : "''";
+            return "nullif(replace(" + args[0].sql + ", " + args[1].sql + ", " + with + "), '')";
+        }
+        if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
+            requireArgs(name, args, 1, 2);
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+            return "nullif(" + lower + "(" + joined(args) + "), '')";
+        }
+        for (const Mapping& m : mappings) {
+            if (name != m.oracle)
+                continue;
+            requireArgs(name, args, m.least, m.most);
+            return std::string(m.sqlite) + "(" + distinct + joined(args) + ")";
+        }
+        unsupported("the function " + name);
+    }
+
+    // DECODE compares with NULL matching NULL. Literal search values let SQLite evaluate the
+    // expression once (simple CASE); other search values need IS, which matches NULLs.
+    static std::string decode(std::vector<TranslatedExpr>& args) {
+        if (args.size() < 3) {
+            throw DatabaseError("ORA-00938: not enough arguments for function (DECODE)");
+        }
+        TranslatedExpr& subject = args[0];
+        toNumberFacing(subject, args[1]);
+        bool literalSearches = true;
+        for (size_t i = 1; i + 1 < args.size(); i += 2) {
+            literalSearches =
+                literalSearches && (args[i].kind == Kind::Number || args[i].kind == Kind::String);
+        }
+        std::string out = literalSearches ? "CASE " + subject.sql : std::string("CASE");
+        size_t i = 1;
+        for (; i + 1 < args.size(); i += 2) {
+            out += literalSearches ? " WHEN " + args[i].sql
+                                   : " WHEN " + subject.sql + " IS " + args[i].sql;
+            out += " THEN " + args[i + 1].sql;
+        }
+        if (i < args.size())
+            out += " ELSE " + args[i].sql;
+        return out + " END";
+    }
+
+    std::string_view sql_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    const CatalogueViews& views_;
+};
+
+}  // namespace
+
+Translation translateStatement(std::string_view sql, const CatalogueViews& views) {
+    return Translator(sql, views).run();
+}
+
+std::string catalogueViewName(const std::string& qualifiedName) {
+    return qualifiedName;
+}
+
+}  // namespace db::oracle

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace db::oracle {
+
+// One expression after translation, with what the FROM-clause rewriting needs to know of it.
+struct TranslatedExpr {
+    enum class Kind { Other, Number, String, Null, Parameter, Column, Date };
+
+    std::string sql;
+    Kind kind = Kind::Other;
+    std::vector<std::string> qualifiers;  // table aliases its column references name, upper case
+
+    // Few aliases per expression: a vector searched in place is cheaper than a set.
+    void addQualifier(const std::string& alias) {
+        for (const std::string& q : qualifiers) {
+            if (q == alias)
+                return;
+        }
+        qualifiers.push_back(alias);
+    }
+    void addQualifiers(const TranslatedExpr& other) {
+        for (const std::string& q : other.qualifiers)
+            addQualifier(q);
+    }
+    std::string outerQualifier;             // the alias marked "(+)" in it, empty when none
+    std::string columnName;                 // for a column reference: the name a result column gets
+    std::vector<TranslatedExpr> conjuncts;  // the terms of a top-level AND chain
+};
+
+}  // namespace db::oracle

@@ -1,0 +1,60 @@
+#include "tests/erpdb/demo_folder.h"
+
+#include <unistd.h>
+
+#include "erpdb/demo_database.h"
+
+namespace erpdb_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SmallDemo {
+    fs::path folder;
+    SmallDemo() {
+        folder = fs::temp_directory_path() / ("erpdb_small_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 7);
+    }
+    ~SmallDemo() { fs::remove_all(folder); }
+};
+
+}  // namespace
+
+const fs::path& smallDemoFolder() {
+    static SmallDemo demo;
+    return demo.folder;
+}
+
+DemoConnection::DemoConnection(const std::string& user, const fs::path& folder) {
+    static int counter = 0;
+    name_ = "demo_" + std::to_string(++counter);
+    database_ = std::make_unique<db::Database>(name_);
+    database_->setDriverName("ORACLE");
+    database_->setParams(
+        db::ParamList::fromText("SERVER NAME=" + folder.string() + "\r\nUSER NAME=" + user));
+    database_->open();
+}
+
+DemoConnection::~DemoConnection() = default;
+
+std::unique_ptr<db::Query> DemoConnection::query(const std::string& sql) {
+    auto q = std::make_unique<db::Query>(name_);
+    q->setSql(sql);
+    return q;
+}
+
+std::vector<Row> readRows(db::Query& query) {
+    std::vector<Row> rows;
+    for (query.first(); !query.eof(); query.next()) {
+        Row row;
+        for (size_t c = 0; c < query.fieldCount(); ++c) {
+            row[query.field(c).fieldName()] = query.field(c).value();
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace erpdb_test

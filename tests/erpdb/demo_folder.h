@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/variant.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace erpdb_test {
+
+// The small demo database, created once per test program in a temporary folder.
+const std::filesystem::path& smallDemoFolder();
+
+// A connection to a demo folder through the ORACLE driver as one database user.
+class DemoConnection {
+  public:
+    explicit DemoConnection(const std::string& user,
+                            const std::filesystem::path& folder = smallDemoFolder());
+    ~DemoConnection();
+
+    const std::string& databaseName() const { return name_; }
+    std::unique_ptr<db::Query> query(const std::string& sql);
+
+  private:
+    std::string name_;
+    std::unique_ptr<db::Database> database_;
+};
+
+using Row = std::map<std::string, core::Variant>;
+
+// Every row of an open query, by column name.
+std::vector<Row> readRows(db::Query& query);
+
+}  // namespace erpdb_test

@@ -1,0 +1,209 @@
+#include "tests/erpdb/order_query_statements.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/date_time.h"
+#include "tests/erpdb/demo_folder.h"
+
+namespace erpdb_test {
+namespace {
+
+struct Filter {
+    double company = 1;
+    double client = 0;
+    core::DateTime from = core::DateTime::fromDate(2026, 11, 1);
+    core::DateTime to = core::DateTime::fromDate(2026, 11, 30);
+};
+
+std::vector<Row> run(const std::string& statement, const Filter& filter,
+                     const std::string& user = "DEMO") {
+    DemoConnection connection(user);
+    auto q = connection.query(statement);
+    q->paramByName("codigo_empresa").setAsFloat(filter.company);
+    q->paramByName("codigo_cliente").setAsFloat(filter.client);
+    q->paramByName("data_ini").setAsDateTime(filter.from);
+    q->paramByName("data_fim").setAsDateTime(filter.to);
+    q->open();
+    return readRows(*q);
+}
+
+// The order rows of one order number.
+std::vector<Row> ordersNumbered(const std::vector<Row>& rows, double numero) {
+    std::vector<Row> found;
+    for (const Row& r : rows) {
+        if (r.at("NUMERO_PEDIDO").toDouble() == numero)
+            found.push_back(r);
+    }
+    return found;
+}
+
+std::string text(const Row& row, const std::string& column) {
+    return row.at(column).isNull() ? "<null>" : row.at(column).toString();
+}
+
+TEST(OrderQueryStatements, CompanyListShowsPermittedCompaniesWithOracleCodeFormat) {
+    DemoConnection connection("DEMO");
+    auto q = connection.query(companyList);
+    q->open();
+    const std::vector<Row> rows = readRows(*q);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(text(rows[0], "RAZAO_SOCIAL"), "( 01) Distribuidora São Jorge de Alimentos Ltda");
+    EXPECT_EQ(rows[0].at("CODIGO_EMPRESA").toDouble(), 1);
+    EXPECT_EQ(text(rows[3], "RAZAO_SOCIAL"), "(###) Filial Exportação Cuiabá Ltda");
+}
+
+TEST(OrderQueryStatements, CompanyListIsEmptyForAUserWithoutCompanies) {
+    DemoConnection connection("VISITANTE");
+    auto q = connection.query(companyList);
+    q->open();
+    EXPECT_TRUE(q->isEmpty());
+}
+
+struct StatusCase {
+    double numero;
+    const char* situacaoPedido;
+    const char* descricao;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << "order " << c.numero;
+}
+
+class EmissionStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(EmissionStatus, DerivesTheDisplayedStatus) {
+    static const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    const std::vector<Row> order = ordersNumbered(rows, GetParam().numero);
+    ASSERT_FALSE(order.empty()) << GetParam().numero;
+    EXPECT_EQ(text(order[0], "SITUACAO_PEDIDO"), GetParam().situacaoPedido);
+    EXPECT_EQ(text(order[0], "DESC_SITUACAO_PEDIDO"), GetParam().descricao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusTable, EmissionStatus,
+    ::testing::Values(StatusCase{1001, "C", "Faturado"}, StatusCase{1003, "C", "Pendente"},
+                      StatusCase{1004, "C", "Faturado"}, StatusCase{1005, "C", "Expedido"},
+                      StatusCase{1006, "C", "Aprovado"}, StatusCase{1007, "C", "Pendente"},
+                      StatusCase{1008, "C", "Expedido"}, StatusCase{1009, "CA", "Cancelado"},
+                      StatusCase{1010, "R", "Reprovado"}, StatusCase{1011, "R", "Expedido"},
+                      StatusCase{1012, "R", "Faturado"}, StatusCase{1013, "E", "Incompletos"},
+                      StatusCase{1014, "CA", "Cancelado"}, StatusCase{1015, "R", "Reprovado"},
+                      StatusCase{1016, "E", "Incompletos"}, StatusCase{1017, "C", "Aprovado"},
+                      StatusCase{1018, "C", "Faturado"}, StatusCase{1019, "C", "Aprovado"}));
+
+TEST(OrderQueryStatements, EmissionVariantGivesOneRowPerInvoiceNumber) {
+    const std::vector<Row> order = ordersNumbered(run(orderListByEmission, Filter{}), 1002);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].at("QUANTIA_ITENS").toDouble() + order[1].at("QUANTIA_ITENS").toDouble(), 3);
+    std::set<std::string> notes = {text(order[0], "NOTA"), text(order[1], "NOTA")};
+    EXPECT_EQ(notes, (std::set<std::string>{"5002", "5003"}));
+}
+
+TEST(OrderQueryStatements, OrderWithoutLinesGivesOneEmptyRow) {
+    const std::vector<Row> order = ordersNumbered(run(orderListByEmission, Filter{}), 1013);
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0].at("QUANTIA_ITENS").toDouble(), 0);
+    EXPECT_EQ(order[0].at("VALOR_TOTAL").toDouble(), 0);
+    EXPECT_EQ(order[0].at("PESO_TOTAL").toDouble(), 0);
+    EXPECT_TRUE(order[0].at("TOTAL_DESCONTO").isNull());
+}
+
+TEST(OrderQueryStatements, DiscountTotalAddsTheFourPercentagesAndLineDiscounts) {
+    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    const Row order = ordersNumbered(rows, 1021).at(0);
+    // 100 x 4.59 + 20 kg x 39.90 = 1257.00; 11.5 % of it; weight 100 + 20 kg x 39.90 x 2 % x 5 %
+    // for the line discounts plus 10 + 2.5.
+    const double value = 459.0 + 798.0;
+    const double lineDiscounts = 100 * 4.59 * 0.02 * 0.05 + 20 * 39.90 * 0.02 * 0.05 + 12.5;
+    EXPECT_DOUBLE_EQ(order.at("VALOR_TOTAL").toDouble(), value);
+    EXPECT_NEAR(order.at("TOTAL_DESCONTO").toDouble(), value * 0.115 + lineDiscounts, 0.005);
+    EXPECT_TRUE(ordersNumbered(rows, 1022).at(0).at("TOTAL_DESCONTO").isNull());
+}
+
+TEST(OrderQueryStatements, DeliveryLocationReplacesTheClientsCity) {
+    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    EXPECT_EQ(text(ordersNumbered(rows, 1020).at(0), "CIDADE_ENTREGA"), "João Pessoa");
+    EXPECT_NE(text(ordersNumbered(rows, 1006).at(0), "CIDADE_ENTREGA"), "João Pessoa");
+}
+
+TEST(OrderQueryStatements, ValueRuleOfLinesNotInvoiced) {
+    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    // Returns above the quantity: (10 - 15) x 4.59.
+    EXPECT_NEAR(ordersNumbered(rows, 1023).at(0).at("VALOR_TOTAL").toDouble(), -22.95, 1e-9);
+    // Unit line of a product weighed in KG: 6 x 5 kg x 18.75.
+    EXPECT_NEAR(ordersNumbered(rows, 1024).at(0).at("VALOR_TOTAL").toDouble(), 562.5, 1e-9);
+    // Partly shipped unit line: 15 shipped x 89.40.
+    EXPECT_NEAR(ordersNumbered(rows, 1025).at(0).at("VALOR_TOTAL").toDouble(), 1341.0, 1e-9);
+}
+
+TEST(OrderQueryStatements, RejectedOrderShowsTheCancellingUserAsApprover) {
+    const Row order = ordersNumbered(run(orderListByEmission, Filter{}), 1010).at(0);
+    EXPECT_EQ(text(order, "USUARIO_APROVACAO"), "CREDITO");
+}
+
+TEST(OrderQueryStatements, WholeDayBoundsAndClientFilter) {
+    Filter lastDay;
+    lastDay.from = core::DateTime::fromDate(2026, 11, 30);
+    EXPECT_TRUE(ordersNumbered(run(orderListByEmission, lastDay), 1028).empty());
+    Filter client;
+    client.client = 2;
+    const std::vector<Row> rows = run(orderListByEmission, client);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("NUMERO_PEDIDO").toDouble(), 1029);
+    EXPECT_TRUE(ordersNumbered(run(orderListByEmission, Filter{}), 1032).empty());
+}
+
+TEST(OrderQueryStatements, FirstDayAfterLastGivesEmptyLists) {
+    Filter reversed;
+    reversed.from = core::DateTime::fromDate(2026, 11, 30);
+    reversed.to = core::DateTime::fromDate(2026, 11, 1);
+    EXPECT_TRUE(run(orderListByEmission, reversed).empty());
+    EXPECT_TRUE(run(lineListByEmission, reversed).empty());
+}
+
+TEST(OrderQueryStatements, InvoicingVariantListsByInvoicingDateCancelledIncluded) {
+    const std::vector<Row> rows = run(orderListByInvoicing, Filter{});
+    EXPECT_EQ(text(ordersNumbered(rows, 1009).at(0), "DESC_SITUACAO_PEDIDO"), "Cancelado");
+    EXPECT_FALSE(ordersNumbered(rows, 1034).empty());
+    EXPECT_TRUE(ordersNumbered(rows, 1033).empty());
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_LE(rows[i - 1].at("DATA_EMISSAO").toDateTime(),
+                  rows[i].at("DATA_EMISSAO").toDateTime());
+    }
+}
+
+TEST(OrderQueryStatements, RegionPermissionByUser) {
+    const size_t all = run(orderListByEmission, Filter{}, "DEMO").size();
+    const std::vector<Row> seller = run(orderListByEmission, Filter{}, "VENDEDOR");
+    EXPECT_EQ(seller.size() + 1, all);  // order 1027 lies in a region not listed for him
+    EXPECT_TRUE(ordersNumbered(seller, 1027).empty());
+    EXPECT_TRUE(run(orderListByEmission, Filter{}, "SUPERVISOR").empty());
+    EXPECT_TRUE(run(orderListByEmission, Filter{}, "VISITANTE").empty());
+    EXPECT_TRUE(run(lineListByInvoicing, Filter{}, "VISITANTE").empty());
+}
+
+TEST(OrderQueryStatements, TwoEmployeeRowsDoubleEveryLine) {
+    const size_t single = run(lineListByEmission, Filter{}, "DEMO").size();
+    EXPECT_EQ(run(lineListByEmission, Filter{}, "DUPLICADO").size(), 2 * single);
+}
+
+TEST(OrderQueryStatements, LineListsCarryValuesFromTheServerFunction) {
+    const std::vector<Row> rows = run(lineListByEmission, Filter{});
+    ASSERT_FALSE(rows.empty());
+    bool sawKilos = false;
+    for (const Row& r : rows) {
+        EXPECT_FALSE(r.at("VALOR_TOTAL").isNull());
+        if (r.at("NUMERO_PEDIDO").toDouble() == 1024) {
+            EXPECT_NEAR(r.at("VALOR_TOTAL").toDouble(), 562.5, 1e-9);
+            EXPECT_EQ(text(r, "DESC_UNIDADE"), "UNIDADE");
+            sawKilos = true;
+        }
+    }
+    EXPECT_TRUE(sawKilos);
+    EXPECT_FALSE(run(lineListByInvoicing, Filter{}).empty());
+}
+
+}  // namespace
+}  // namespace erpdb_test
