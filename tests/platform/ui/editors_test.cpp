@@ -1,0 +1,157 @@
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/core/format_settings.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/lookup_combo.h"
+#include "platform/ui/radio_group.h"
+#include "tests/platform/ui/ui_test_support.h"
+
+namespace ui::testing {
+namespace {
+
+using EditorsTest = UiTest;
+
+TEST_F(EditorsTest, DateEditHoldsADateWithoutTime) {
+    DateEdit edit;
+    EXPECT_EQ(edit.displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    core::DateTime withTime(core::DateTime::fromDate(2024, 3, 15).days() + 0.75);
+    edit.setValue(withTime);
+    EXPECT_EQ(edit.value(), core::DateTime::fromDate(2024, 3, 15));
+    EXPECT_EQ(edit.text(), QStringLiteral("15/03/2024"));
+}
+
+TEST_F(EditorsTest, DateEditTakesTypedDigitsSectionBySection) {
+    QWidget window;
+    auto* edit = new DateEdit(&window);
+    edit->setValue(core::DateTime::fromDate(2024, 1, 1));
+    showActive(&window);
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(edit, QStringLiteral("25"));
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    EXPECT_EQ(edit->value(), core::DateTime::fromDate(2024, 12, 25));
+}
+
+TEST(QtDateFormat, MapsMonthLetters) {
+    EXPECT_EQ(qtDateFormat("dd/mm/yyyy"), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(qtDateFormat("d-m-yy"), QStringLiteral("d-M-yy"));
+}
+
+class RadioGroupTest : public UiTest {
+  protected:
+    RadioGroupTest() {
+        auto* layout = new QVBoxLayout(&window);
+        group = new RadioGroup;
+        group->addItem(QStringLiteral("Faturamento"), QStringLiteral("F"));
+        group->addItem(QStringLiteral("Emissão"), QStringLiteral("E"));
+        group->setColumns(2);
+        group->setItemIndex(0);
+        other = new QLineEdit;
+        layout->addWidget(group);
+        layout->addWidget(other);
+    }
+    QWidget window;
+    RadioGroup* group;
+    QLineEdit* other;
+};
+
+TEST_F(RadioGroupTest, ItemsCarryValues) {
+    EXPECT_EQ(group->count(), 2);
+    EXPECT_EQ(group->itemIndex(), 0);
+    EXPECT_EQ(group->value(), QStringLiteral("F"));
+    group->findChildren<QRadioButton*>()[1]->click();
+    EXPECT_EQ(group->itemIndex(), 1);
+    EXPECT_EQ(group->value(), QStringLiteral("E"));
+    group->setItemIndex(-1);
+    EXPECT_EQ(group->itemIndex(), -1);
+    EXPECT_EQ(group->value(), QString());
+}
+
+TEST_F(RadioGroupTest, TwoColumnsPutTheItemsSideBySide) {
+    showActive(&window);
+    const auto buttons = group->findChildren<QRadioButton*>();
+    EXPECT_EQ(buttons[0]->y(), buttons[1]->y());
+    EXPECT_LT(buttons[0]->x(), buttons[1]->x());
+}
+
+TEST_F(RadioGroupTest, ExitRunsWhenTheFocusLeavesTheGroup) {
+    int exits = 0;
+    group->setOnExit([&](QObject* sender) {
+        EXPECT_EQ(sender, group);
+        ++exits;
+    });
+    showActive(&window);
+    const auto buttons = group->findChildren<QRadioButton*>();
+    buttons[0]->setFocus();
+    buttons[1]->setFocus();  // inside the group
+    EXPECT_EQ(exits, 0);
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
+class Rows : public LookupSource {
+  public:
+    std::vector<std::pair<core::Variant, std::string>> rows;
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    core::Variant value(int row, const std::string& field) const override {
+        const auto& r = rows[static_cast<size_t>(row)];
+        return field == "CODIGO_EMPRESA" ? r.first : core::Variant(r.second);
+    }
+};
+
+class LookupComboTest : public UiTest {
+  protected:
+    LookupComboTest() {
+        rows.rows = {{core::Variant(1), "MATRIZ"},
+                     {core::Variant(2), "FILIAL SUL"},
+                     {core::Variant(7), "FILIAL NORTE"}};
+        combo.setListSource(&rows);
+        combo.setKeyField("CODIGO_EMPRESA");
+        combo.setListField("RAZAO_SOCIAL");
+        combo.refresh();
+    }
+    Rows rows;
+    LookupComboBox combo;
+};
+
+TEST_F(LookupComboTest, ListsTheListFieldAndChoosesByKey) {
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("FILIAL SUL"));
+    EXPECT_TRUE(combo.keyValue().isNull());
+    combo.setKeyValue(core::Variant(2.0));  // a float key finds the integer 2
+    EXPECT_EQ(combo.currentText(), QStringLiteral("FILIAL SUL"));
+    EXPECT_EQ(combo.keyValue(), core::Variant(2));
+    combo.setKeyValue(core::Variant(99));
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(combo.keyValue().isNull());
+}
+
+TEST_F(LookupComboTest, RefreshKeepsTheKeyWhenItsRowIsStillThere) {
+    combo.setKeyValue(core::Variant(7));
+    rows.rows.erase(rows.rows.begin());
+    combo.refresh();
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.keyValue(), core::Variant(7));
+    rows.rows.pop_back();
+    combo.refresh();
+    EXPECT_TRUE(combo.keyValue().isNull());
+}
+
+TEST_F(LookupComboTest, CloseUpRunsEachTimeTheDropDownCloses) {
+    int closeUps = 0;
+    combo.setOnCloseUp([&](QObject*) { ++closeUps; });
+    combo.setDropDownRows(5);
+    EXPECT_EQ(combo.maxVisibleItems(), 5);
+    combo.hidePopup();  // not dropped down
+    EXPECT_EQ(closeUps, 0);
+    combo.show();
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(closeUps, 1);
+}
+
+}  // namespace
+}  // namespace ui::testing
