@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "bench/erpdb/hand_written_order_lists.h"
+#include "bench/orders/hand_written_order_lists.h"
 #include "erpdb/demo_database.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "tests/erpdb/order_query_statements.h"
+#include "orders/order_statements.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void runOrderList(benchmark::State& state, const char* driver, const std::string
 }
 
 void BM_OrderListByEmissionOracle(benchmark::State& state) {
-    runOrderList(state, "ORACLE", erpdb_test::orderListByEmission,
+    runOrderList(state, "ORACLE", kPedidoEmissaoSql,
                  static_cast<int>(state.range(0)));
 }
 void BM_OrderListByEmissionHandWritten(benchmark::State& state) {
@@ -69,7 +69,7 @@ void BM_OrderListByEmissionHandWritten(benchmark::State& state) {
                  static_cast<int>(state.range(0)));
 }
 void BM_OrderListByInvoicingOracle(benchmark::State& state) {
-    runOrderList(state, "ORACLE", erpdb_test::orderListByInvoicing,
+    runOrderList(state, "ORACLE", kPedidoFaturamentoSql,
                  static_cast<int>(state.range(0)));
 }
 void BM_OrderListByInvoicingHandWritten(benchmark::State& state) {

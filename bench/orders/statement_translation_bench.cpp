@@ -2,13 +2,13 @@
 
 #include "platform/db/oracle/oracle_dialect.h"
 #include "platform/db/oracle/oracle_translator.h"
-#include "tests/erpdb/order_query_statements.h"
+#include "orders/order_statements.h"
 
 namespace {
 
 // The largest statement of the order query: the emission-date order list.
 const std::string& largestStatement() {
-    return erpdb_test::orderListByEmission;
+    return kPedidoEmissaoSql;
 }
 
 void BM_TranslateLargestOrderStatementUncached(benchmark::State& state) {

@@ -1,4 +1,4 @@
-#include "tests/erpdb/order_query_statements.h"
+#include "orders/order_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ std::string text(const Row& row, const std::string& column) {
 
 TEST(OrderQueryStatements, CompanyListShowsPermittedCompaniesWithOracleCodeFormat) {
     DemoConnection connection("DEMO");
-    auto q = connection.query(companyList);
+    auto q = connection.query(kEmpresaSql);
     q->open();
     const std::vector<Row> rows = readRows(*q);
     ASSERT_EQ(rows.size(), 4u);
@@ -56,7 +56,7 @@ TEST(OrderQueryStatements, CompanyListShowsPermittedCompaniesWithOracleCodeForma
 
 TEST(OrderQueryStatements, CompanyListIsEmptyForAUserWithoutCompanies) {
     DemoConnection connection("VISITANTE");
-    auto q = connection.query(companyList);
+    auto q = connection.query(kEmpresaSql);
     q->open();
     EXPECT_TRUE(q->isEmpty());
 }
@@ -74,7 +74,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 class EmissionStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(EmissionStatus, DerivesTheDisplayedStatus) {
-    static const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    static const std::vector<Row> rows = run(kPedidoEmissaoSql, Filter{});
     const std::vector<Row> order = ordersNumbered(rows, GetParam().numero);
     ASSERT_FALSE(order.empty()) << GetParam().numero;
     EXPECT_EQ(text(order[0], "SITUACAO_PEDIDO"), GetParam().situacaoPedido);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{1018, "C", "Faturado"}, StatusCase{1019, "C", "Aprovado"}));
 
 TEST(OrderQueryStatements, EmissionVariantGivesOneRowPerInvoiceNumber) {
-    const std::vector<Row> order = ordersNumbered(run(orderListByEmission, Filter{}), 1002);
+    const std::vector<Row> order = ordersNumbered(run(kPedidoEmissaoSql, Filter{}), 1002);
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0].at("QUANTIA_ITENS").toDouble() + order[1].at("QUANTIA_ITENS").toDouble(), 3);
     std::set<std::string> notes = {text(order[0], "NOTA"), text(order[1], "NOTA")};
@@ -102,7 +102,7 @@ TEST(OrderQueryStatements, EmissionVariantGivesOneRowPerInvoiceNumber) {
 }
 
 TEST(OrderQueryStatements, OrderWithoutLinesGivesOneEmptyRow) {
-    const std::vector<Row> order = ordersNumbered(run(orderListByEmission, Filter{}), 1013);
+    const std::vector<Row> order = ordersNumbered(run(kPedidoEmissaoSql, Filter{}), 1013);
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order[0].at("QUANTIA_ITENS").toDouble(), 0);
     EXPECT_EQ(order[0].at("VALOR_TOTAL").toDouble(), 0);
@@ -111,7 +111,7 @@ TEST(OrderQueryStatements, OrderWithoutLinesGivesOneEmptyRow) {
 }
 
 TEST(OrderQueryStatements, DiscountTotalAddsTheFourPercentagesAndLineDiscounts) {
-    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    const std::vector<Row> rows = run(kPedidoEmissaoSql, Filter{});
     const Row order = ordersNumbered(rows, 1021).at(0);
     // 100 x 4.59 + 20 kg x 39.90 = 1257.00; 11.5 % of it; weight 100 + 20 kg x 39.90 x 2 % x 5 %
     // for the line discounts plus 10 + 2.5.
@@ -123,13 +123,13 @@ TEST(OrderQueryStatements, DiscountTotalAddsTheFourPercentagesAndLineDiscounts) 
 }
 
 TEST(OrderQueryStatements, DeliveryLocationReplacesTheClientsCity) {
-    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    const std::vector<Row> rows = run(kPedidoEmissaoSql, Filter{});
     EXPECT_EQ(text(ordersNumbered(rows, 1020).at(0), "CIDADE_ENTREGA"), "João Pessoa");
     EXPECT_NE(text(ordersNumbered(rows, 1006).at(0), "CIDADE_ENTREGA"), "João Pessoa");
 }
 
 TEST(OrderQueryStatements, ValueRuleOfLinesNotInvoiced) {
-    const std::vector<Row> rows = run(orderListByEmission, Filter{});
+    const std::vector<Row> rows = run(kPedidoEmissaoSql, Filter{});
     // Returns above the quantity: (10 - 15) x 4.59.
     EXPECT_NEAR(ordersNumbered(rows, 1023).at(0).at("VALOR_TOTAL").toDouble(), -22.95, 1e-9);
     // Unit line of a product weighed in KG: 6 x 5 kg x 18.75.
@@ -139,32 +139,32 @@ TEST(OrderQueryStatements, ValueRuleOfLinesNotInvoiced) {
 }
 
 TEST(OrderQueryStatements, RejectedOrderShowsTheCancellingUserAsApprover) {
-    const Row order = ordersNumbered(run(orderListByEmission, Filter{}), 1010).at(0);
+    const Row order = ordersNumbered(run(kPedidoEmissaoSql, Filter{}), 1010).at(0);
     EXPECT_EQ(text(order, "USUARIO_APROVACAO"), "CREDITO");
 }
 
 TEST(OrderQueryStatements, WholeDayBoundsAndClientFilter) {
     Filter lastDay;
     lastDay.from = core::DateTime::fromDate(2026, 11, 30);
-    EXPECT_TRUE(ordersNumbered(run(orderListByEmission, lastDay), 1028).empty());
+    EXPECT_TRUE(ordersNumbered(run(kPedidoEmissaoSql, lastDay), 1028).empty());
     Filter client;
     client.client = 2;
-    const std::vector<Row> rows = run(orderListByEmission, client);
+    const std::vector<Row> rows = run(kPedidoEmissaoSql, client);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("NUMERO_PEDIDO").toDouble(), 1029);
-    EXPECT_TRUE(ordersNumbered(run(orderListByEmission, Filter{}), 1032).empty());
+    EXPECT_TRUE(ordersNumbered(run(kPedidoEmissaoSql, Filter{}), 1032).empty());
 }
 
 TEST(OrderQueryStatements, FirstDayAfterLastGivesEmptyLists) {
     Filter reversed;
     reversed.from = core::DateTime::fromDate(2026, 11, 30);
     reversed.to = core::DateTime::fromDate(2026, 11, 1);
-    EXPECT_TRUE(run(orderListByEmission, reversed).empty());
-    EXPECT_TRUE(run(lineListByEmission, reversed).empty());
+    EXPECT_TRUE(run(kPedidoEmissaoSql, reversed).empty());
+    EXPECT_TRUE(run(kItemPedidoEmissaoSql, reversed).empty());
 }
 
 TEST(OrderQueryStatements, InvoicingVariantListsByInvoicingDateCancelledIncluded) {
-    const std::vector<Row> rows = run(orderListByInvoicing, Filter{});
+    const std::vector<Row> rows = run(kPedidoFaturamentoSql, Filter{});
     EXPECT_EQ(text(ordersNumbered(rows, 1009).at(0), "DESC_SITUACAO_PEDIDO"), "Cancelado");
     EXPECT_FALSE(ordersNumbered(rows, 1034).empty());
     EXPECT_TRUE(ordersNumbered(rows, 1033).empty());
@@ -175,22 +175,22 @@ TEST(OrderQueryStatements, InvoicingVariantListsByInvoicingDateCancelledIncluded
 }
 
 TEST(OrderQueryStatements, RegionPermissionByUser) {
-    const size_t all = run(orderListByEmission, Filter{}, "DEMO").size();
-    const std::vector<Row> seller = run(orderListByEmission, Filter{}, "VENDEDOR");
+    const size_t all = run(kPedidoEmissaoSql, Filter{}, "DEMO").size();
+    const std::vector<Row> seller = run(kPedidoEmissaoSql, Filter{}, "VENDEDOR");
     EXPECT_EQ(seller.size() + 1, all);  // order 1027 lies in a region not listed for him
     EXPECT_TRUE(ordersNumbered(seller, 1027).empty());
-    EXPECT_TRUE(run(orderListByEmission, Filter{}, "SUPERVISOR").empty());
-    EXPECT_TRUE(run(orderListByEmission, Filter{}, "VISITANTE").empty());
-    EXPECT_TRUE(run(lineListByInvoicing, Filter{}, "VISITANTE").empty());
+    EXPECT_TRUE(run(kPedidoEmissaoSql, Filter{}, "SUPERVISOR").empty());
+    EXPECT_TRUE(run(kPedidoEmissaoSql, Filter{}, "VISITANTE").empty());
+    EXPECT_TRUE(run(kItemPedidoFaturamentoSql, Filter{}, "VISITANTE").empty());
 }
 
 TEST(OrderQueryStatements, TwoEmployeeRowsDoubleEveryLine) {
-    const size_t single = run(lineListByEmission, Filter{}, "DEMO").size();
-    EXPECT_EQ(run(lineListByEmission, Filter{}, "DUPLICADO").size(), 2 * single);
+    const size_t single = run(kItemPedidoEmissaoSql, Filter{}, "DEMO").size();
+    EXPECT_EQ(run(kItemPedidoEmissaoSql, Filter{}, "DUPLICADO").size(), 2 * single);
 }
 
 TEST(OrderQueryStatements, LineListsCarryValuesFromTheServerFunction) {
-    const std::vector<Row> rows = run(lineListByEmission, Filter{});
+    const std::vector<Row> rows = run(kItemPedidoEmissaoSql, Filter{});
     ASSERT_FALSE(rows.empty());
     bool sawKilos = false;
     for (const Row& r : rows) {
@@ -202,7 +202,7 @@ TEST(OrderQueryStatements, LineListsCarryValuesFromTheServerFunction) {
         }
     }
     EXPECT_TRUE(sawKilos);
-    EXPECT_FALSE(run(lineListByInvoicing, Filter{}).empty());
+    EXPECT_FALSE(run(kItemPedidoFaturamentoSql, Filter{}).empty());
 }
 
 }  // namespace

@@ -1,20 +1,11 @@
-#pragma once
+#include "orders/order_statements.h"
 
-#include <string>
+// The statements are built once from the parts that they share, so that a rule written
+// once (a weight rule, the region permission) is the same text in every statement that uses it.
 
-// The order query's statements as the screen sends them, for running end to end against the
-// demo database.
+namespace {
 
-namespace erpdb_test {
-
-inline constexpr const char* companyList = R"(select /*PRG#7618*/ * from(
-select codigo_empresa,
-       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social
-  from vorta_fis.empresa
- where codigo_empresa in (SELECT CODIGO_EMPRESA FROM VORTA.EMPRESAS_PERMITIDAS)
-)order by razao_social)";
-
-inline constexpr const char* order_level_2_head =
+constexpr const char* kOrderListHead =
     R"(SELECT /*PRG#7618*/ Z.*,
        DECODE(Z.SITUACAO_PEDIDO,'E','Incompletos',Z.CONDICAO_PEDIDO) DESC_SITUACAO_PEDIDO
   FROM (SELECT X.*,
@@ -43,7 +34,7 @@ inline constexpr const char* order_level_2_head =
                        Y.MOTIVO_CANCELAMENTO
                   FROM ()";
 
-inline constexpr const char* order_level_2_tail =
+constexpr const char* kOrderListTail =
     R"() Y
                  GROUP BY Y.NOTA, Y.SEQUENCIAL_PEDIDO, Y.CODIGO_EMPRESA, Y.NUMERO_PEDIDO, Y.CODIGO_CLIENTE,
                        Y.CODIGO_REPRESENTANTE, Y.DATA_EMISSAO, Y.DATA_FATURAMENTO, Y.DATA_ENTREGA,
@@ -59,7 +50,7 @@ inline constexpr const char* order_level_2_tail =
                        Y.MOTIVO_CANCELAMENTO) X) Z
  ORDER BY Z.CODIGO_EMPRESA,Z.DATA_EMISSAO,Z.NUMERO_PEDIDO)";
 
-inline constexpr const char* report_view_common_columns =
+constexpr const char* kReportViewKeys =
     R"(REL.NOTA_SAIDA NOTA, REL.SEQUENCIAL_PEDIDO, REL.SEQUENCIAL_ITEM_PEDIDO, REL.CODIGO_EMPRESA,
        REL.NUMERO_PEDIDO, REL.CODIGO_CLIENTE, REL.CODIGO_REPRESENTANTE, REL.DATA_EMISSAO,
        REL.DATA_FATURAMENTO, REL.DATA_ENTREGA, REL.SEQUENCIAL_CATEGORIA_PEDIDO,
@@ -68,7 +59,7 @@ inline constexpr const char* report_view_common_columns =
        REL.DESCONTO_CONCEDIDO, REL.DESCONTO_DUPLICATA, REL.SEQUENCIAL_LOCAL_ENTREGA,
        REL.USUARIO_DIGITACAO, REL.USUARIO_APROVACAO, )";
 
-inline constexpr const char* report_view_descriptions =
+constexpr const char* kReportViewDescriptions =
     R"(REL.USUARIO_INCLUSAO_ROMANEIO, REL.DATA_INCLUSAO_ROMANEIO,
        DECODE(REL.SEQUENCIAL_LOCAL_ENTREGA,NULL,REL.CIDADE_CLIENTE,REL.CIDADE_LOCAL_ENTREGA) CIDADE_ENTREGA,
        DECODE(REL.SEQUENCIAL_LOCAL_ENTREGA,NULL,REL.UF_CLIENTE,REL.UF_LOCAL_ENTREGA) UF_ENTREGA,
@@ -79,60 +70,87 @@ inline constexpr const char* report_view_descriptions =
        DECODE(REL.OPERACAO_CATEGORIA_PEDIDO,'V','Venda','B','Bonificação','T','Troca','D','Devolução','O','Outras Operações','R','Transferencia') OPERACAO_CATEGORIA,
        REL.SITUACAO, )";
 
-inline constexpr const char* report_view_values =
+constexpr const char* kReportViewValues =
     R"(((REL.QUANTIDADE_PESO_BRUTO * (REL.VALOR_UNITARIO * (REL.DESCONTO_PROMOCIONAL/100) * (REL.DESCONTO_CONCEDIDO/100) )) + REL.DESCONTO) DESCONTO_ITENS,
        REL.VALOR_TOTAL VALOR, )";
 
-inline constexpr const char* rule_a =
+constexpr const char* kWeightRuleA =
     R"(nvl(decode(REL.SITUACAO,'F', NVL(REL.QUANTIDADE_PESO_BRUTO,0) ,'C',decode(NVL(REL.QUANTIDADE_PESO_BRUTO,0),0,DECODE(REL.TIPO_UNIDADE_MEDIDA, 'P', REL.QUANTIDADE, (REL.PESO_LIQUIDO_PRODUTO) * REL.QUANTIDADE ),REL.PESO_LIQUIDO_PRODUTO) ,DECODE(REL.TIPO_UNIDADE_MEDIDA, 'P', REL.QUANTIDADE, (REL.PESO_LIQUIDO_PRODUTO) * REL.QUANTIDADE ) ) ,0 ))";
 
-inline constexpr const char* rule_b =
+constexpr const char* kWeightRuleB =
     R"(nvl(decode(REL.SITUACAO,'F', NVL(REL.QUANTIDADE_PESO_BRUTO,0) ,'C',decode(NVL(REL.QUANTIDADE_PESO_BRUTO,0),0,DECODE(REL.TIPO_UNIDADE_MEDIDA, 'P', REL.QUANTIDADE, (decode(nvl(rel.codigo_unidade_peso ,rel.codigo_unidade_medida),'KG',rel.peso_liquido_produto,rel.peso_liquido_produto / rel.quantidade_embalagem)) * REL.QUANTIDADE ),REL.PESO_LIQUIDO_PRODUTO) ,DECODE(REL.TIPO_UNIDADE_MEDIDA, 'P', REL.QUANTIDADE, (decode(nvl(rel.codigo_unidade_peso ,rel.codigo_unidade_medida),'KG',rel.peso_liquido_produto,rel.peso_liquido_produto / rel.quantidade_embalagem)) * REL.QUANTIDADE ) ) ,0 ))";
 
-inline constexpr const char* employee_row =
+constexpr const char* kEmployeeRow =
     R"((SELECT VISUALIZAR_REGIOES FROM VORTA_RH.FUNCIONARIO WHERE USERNAME = USER) FU)";
 
-inline std::string region_permission(const char* key) {
+std::string regionPermission(const char* key) {
     return std::string(
                R"((((FU.VISUALIZAR_REGIOES = 0) AND EXISTS (SELECT 1 FROM VORTA_FIN.REGIAO_USUARIO RU WHERE RU.SEQUENCIAL_REGIAO_VENDA = )") +
            key + R"( AND RU.USUARIO = USER)) OR (FU.VISUALIZAR_REGIOES = 1)))";
 }
 
-inline constexpr const char* base_weight_unit =
+constexpr const char* kBaseUnitWeight =
     "decode(nvl(pr.codigo_unidade_peso "
     ",pr.codigo_unidade_medida),'KG',pr.peso_liquido,pr.peso_liquido / pr.quantidade_embalagem)";
 
-inline constexpr const char* base_value_otherwise =
+constexpr const char* kBaseLineValue =
     R"(DECODE(IT.TIPO_UNIDADE_MEDIDA,'U',DECODE(nvl(PR.CODIGO_UNIDADE_PESO,PR.CODIGO_UNIDADE_MEDIDA),'KG',(IT.QUANTIDADE * (PR.PESO_LIQUIDO) - nvl(IT.quantidade_devolvida,0)) * IT.VALOR_UNITARIO,(DECODE(IT.QUANTIDADE_EXPEDIDO, 0, IT.QUANTIDADE, QUANTIDADE_EXPEDIDO) - nvl(IT.quantidade_devolvida,0)) * IT.VALOR_UNITARIO),(IT.QUANTIDADE - nvl(IT.quantidade_devolvida,0)) * IT.VALOR_UNITARIO))";
 
-inline const std::string orderListByInvoicing = std::string(order_level_2_head) + "SELECT " +
-                                                report_view_common_columns + "\n       " +
-                                                report_view_descriptions +
-                                                "REL.USUARIO_CANCELAMENTO,\n       " +
-                                                report_view_values + rule_a + R"( PESO,
+const std::string kLineReportViewSelect =
+    std::string(
+        R"(SELECT REL.SEQUENCIAL_PEDIDO, REL.CODIGO_EMPRESA, REL.DATA_EMISSAO, REL.NUMERO_PEDIDO,
+       REL.SEQUENCIAL_ITEM_PEDIDO, REL.SEQUENCIAL_PRODUTO,
+       DECODE(REL.SITUACAO,'F',REL.QUANTIDADE_EXPEDIDO_BRUTO,REL.QUANTIDADE) QUANTIDADE,
+       REL.QUANTIDADE_ORIGINAL, REL.VALOR_UNITARIO, REL.SEQUENCIAL_PRODUTO_FATURAMENTO,
+       DECODE(REL.TIPO_UNIDADE_MEDIDA, 'U','UN','P','KG') TIPO_UNIDADE_MEDIDA,
+       DECODE(REL.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
+       REL.CODIGO_PRODUTO, REL.DESCRICAO_PRODUTO NOME, REL.UNIDADE_MEDIDA_PRODUTO CODIGO_UNIDADE_MEDIDA,
+       REL.VALOR_TOTAL, )") +
+    kWeightRuleA + R"( PESO
+  FROM VORTA_VEN.RELATORIO_VENDA REL,
+       )" +
+    kEmployeeRow + R"(
+ WHERE REL.CODIGO_CLIENTE = DECODE(:CODIGO_CLIENTE,0,REL.CODIGO_CLIENTE,:CODIGO_CLIENTE)
+   AND REL.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND )" +
+    regionPermission("REL.SEQUENCIAL_REGIAO_VENDA");
+
+}  // namespace
+
+const char* const kEmpresaSql = R"(select /*PRG#7618*/ * from(
+select codigo_empresa,
+       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social
+  from vorta_fis.empresa
+ where codigo_empresa in (SELECT CODIGO_EMPRESA FROM VORTA.EMPRESAS_PERMITIDAS)
+)order by razao_social)";
+
+const std::string kPedidoFaturamentoSql = std::string(kOrderListHead) + "SELECT " +
+                                          kReportViewKeys + "\n       " + kReportViewDescriptions +
+                                          "REL.USUARIO_CANCELAMENTO,\n       " + kReportViewValues +
+                                          kWeightRuleA + R"( PESO,
        REL.MOTIVO_CANCELAMENTO
   FROM VORTA_VEN.RELATORIO_VENDA REL,
-       )" + employee_row + R"(
+       )" + kEmployeeRow + R"(
  WHERE REL.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND REL.CODIGO_CLIENTE = DECODE(:CODIGO_CLIENTE,0,REL.CODIGO_CLIENTE,:CODIGO_CLIENTE)
    AND REL.DATA_FATURAMENTO BETWEEN :DATA_INI AND :DATA_FIM
-   AND )" + region_permission("REL.SEQUENCIAL_REGIAO_VENDA") +
-                                                order_level_2_tail;
+   AND )" + regionPermission("REL.SEQUENCIAL_REGIAO_VENDA") +
+                                          kOrderListTail;
 
-inline const std::string orderListByEmission =
-    std::string(order_level_2_head) + "SELECT /*Faturados*/ " + report_view_common_columns +
-    "REL.USUARIO_CANCELAMENTO,\n       " + report_view_descriptions + "\n       " +
-    report_view_values + rule_b + R"( PESO,
+const std::string kPedidoEmissaoSql =
+    std::string(kOrderListHead) + "SELECT /*Faturados*/ " + kReportViewKeys +
+    "REL.USUARIO_CANCELAMENTO,\n       " + kReportViewDescriptions + "\n       " +
+    kReportViewValues + kWeightRuleB + R"( PESO,
        REL.MOTIVO_CANCELAMENTO
   FROM VORTA_VEN.RELATORIO_VENDA REL,
        )" +
-    employee_row + R"(
+    kEmployeeRow + R"(
  WHERE REL.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND REL.CODIGO_CLIENTE = DECODE(:CODIGO_CLIENTE,0,REL.CODIGO_CLIENTE,:CODIGO_CLIENTE)
    AND REL.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
    AND REL.SITUACAO = 'F'
    AND )" +
-    region_permission("REL.SEQUENCIAL_REGIAO_VENDA") + R"(
+    regionPermission("REL.SEQUENCIAL_REGIAO_VENDA") + R"(
 UNION ALL
 SELECT /*Não Faturados*/ NS.NOTA_SAIDA NOTA, PE.SEQUENCIAL_PEDIDO, IT.SEQUENCIAL_ITEM_PEDIDO,
        PE.CODIGO_EMPRESA, PE.NUMERO_PEDIDO, PE.CODIGO_CLIENTE, PE.CODIGO_REPRESENTANTE,
@@ -152,20 +170,20 @@ SELECT /*Não Faturados*/ NS.NOTA_SAIDA NOTA, PE.SEQUENCIAL_PEDIDO, IT.SEQUENCIA
        PE.SITUACAO,
        ((IT.quantidade_peso * (IT.valor_unitario * (PE.desconto_promocional/100) * (PE.desconto_concedido/100) )) + IT.desconto) DESCONTO_ITENS,
        NVL(DECODE(PE.SITUACAO,'F',(round(IT.QUANTIDADE_PESO,2) - nvl(IT.quantidade_devolvida,0)) * IT.VALOR_UNITARIO,'C',DECODE(nvl(IT.quantidade_peso,0),0,)" +
-    base_value_otherwise +
+    kBaseLineValue +
     R"(,(round(IT.QUANTIDADE_PESO,2) - nvl(IT.quantidade_devolvida,0)) * IT.VALOR_UNITARIO),)" +
-    base_value_otherwise + R"(),0) VALOR,
+    kBaseLineValue + R"(),0) VALOR,
        nvl(decode(PE.SITUACAO,'F',IT.QUANTIDADE_PESO,'C',decode(nvl(IT.quantidade_peso,0),0,DECODE(IT.TIPO_UNIDADE_MEDIDA,'P',IT.QUANTIDADE,()" +
-    base_weight_unit +
+    kBaseUnitWeight +
     R"() * IT.QUANTIDADE),IT.QUANTIDADE_PESO),DECODE(IT.TIPO_UNIDADE_MEDIDA,'P',IT.QUANTIDADE,()" +
-    base_weight_unit + R"() * IT.QUANTIDADE)) - nvl(IT.quantidade_devolvida,0),0) PESO,
+    kBaseUnitWeight + R"() * IT.QUANTIDADE)) - nvl(IT.quantidade_devolvida,0),0) PESO,
        MC.DESCRICAO MOTIVO_CANCELAMENTO
   FROM VORTA_VEN.PEDIDO PE, VORTA_MAT.NOTA_SAIDA NS, VORTA_VEN.ITEM_PEDIDO IT, VORTA_VEN.PRODUTO PR,
        VORTA_FIN.REPRESENTANTE RE, VORTA_FIN.CLIENTE CL, VORTA_VEN.TABELA_PRECO TA,
        VORTA_VEN.CONDICAO_PAGAMENTO CO, VORTA_VEN.CATEGORIA_PEDIDO CA, VORTA_FIN.ESPECIE_COBRANCA ES,
        VORTA_FIN.REGIAO_VENDA RE, VORTA_FIN.LOCAL_ENTREGA LO, VORTA_VEN.MOTIVO_CANCELAMENTO MC,
        )" +
-    employee_row + R"(
+    kEmployeeRow + R"(
  WHERE NS.SEQUENCIAL_PEDIDO(+) = PE.SEQUENCIAL_PEDIDO
    AND IT.SEQUENCIAL_PEDIDO(+) = PE.SEQUENCIAL_PEDIDO
    AND IT.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO(+)
@@ -183,34 +201,15 @@ SELECT /*Não Faturados*/ NS.NOTA_SAIDA NOTA, PE.SEQUENCIAL_PEDIDO, IT.SEQUENCIA
    AND PE.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
    AND PE.SITUACAO <> 'F'
    AND )" +
-    region_permission("RE.SEQUENCIAL_REGIAO_VENDA") + order_level_2_tail;
+    regionPermission("RE.SEQUENCIAL_REGIAO_VENDA") + kOrderListTail;
 
-inline const std::string lineReportViewSelect =
-    std::string(
-        R"(SELECT REL.SEQUENCIAL_PEDIDO, REL.CODIGO_EMPRESA, REL.DATA_EMISSAO, REL.NUMERO_PEDIDO,
-       REL.SEQUENCIAL_ITEM_PEDIDO, REL.SEQUENCIAL_PRODUTO,
-       DECODE(REL.SITUACAO,'F',REL.QUANTIDADE_EXPEDIDO_BRUTO,REL.QUANTIDADE) QUANTIDADE,
-       REL.QUANTIDADE_ORIGINAL, REL.VALOR_UNITARIO, REL.SEQUENCIAL_PRODUTO_FATURAMENTO,
-       DECODE(REL.TIPO_UNIDADE_MEDIDA, 'U','UN','P','KG') TIPO_UNIDADE_MEDIDA,
-       DECODE(REL.TIPO_UNIDADE_MEDIDA, 'U', 'UNIDADE', 'QUILOS') DESC_UNIDADE,
-       REL.CODIGO_PRODUTO, REL.DESCRICAO_PRODUTO NOME, REL.UNIDADE_MEDIDA_PRODUTO CODIGO_UNIDADE_MEDIDA,
-       REL.VALOR_TOTAL, )") +
-    rule_a + R"( PESO
-  FROM VORTA_VEN.RELATORIO_VENDA REL,
-       )" +
-    employee_row + R"(
- WHERE REL.CODIGO_CLIENTE = DECODE(:CODIGO_CLIENTE,0,REL.CODIGO_CLIENTE,:CODIGO_CLIENTE)
-   AND REL.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND )" +
-    region_permission("REL.SEQUENCIAL_REGIAO_VENDA");
-
-inline const std::string lineListByInvoicing =
-    "SELECT /*PRG#7618*/ Z.* FROM (" + lineReportViewSelect + R"(
+const std::string kItemPedidoFaturamentoSql =
+    "SELECT /*PRG#7618*/ Z.* FROM (" + kLineReportViewSelect + R"(
    AND REL.DATA_FATURAMENTO BETWEEN :DATA_INI AND :DATA_FIM) Z
 ORDER BY Z.CODIGO_EMPRESA,Z.DATA_EMISSAO,Z.NUMERO_PEDIDO)";
 
-inline const std::string lineListByEmission = "SELECT /*PRG#7618*/ Z.* FROM (/*Faturados*/ " +
-                                              lineReportViewSelect + R"(
+const std::string kItemPedidoEmissaoSql = "SELECT /*PRG#7618*/ Z.* FROM (/*Faturados*/ " +
+                                          kLineReportViewSelect + R"(
    AND REL.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
    AND REL.SITUACAO = 'F'
 UNION ALL
@@ -226,15 +225,13 @@ SELECT PE.SEQUENCIAL_PEDIDO, PE.CODIGO_EMPRESA, PE.DATA_EMISSAO, PE.NUMERO_PEDID
        vorta_ven.pkg_item_pedido.calcular_valor_total(it.expedido, it.tipo_unidade_medida, it.quantidade_peso, it.valor_unitario, it.quantidade_expedido, it.quantidade, it.peso_medio_estoque, pr.codigo_unidade_peso, pr.codigo_unidade_medida, pr.peso_liquido, CS.codigo_pais_empresa, 0, CS.moeda_estrangeira1, 2) VALOR_TOTAL,
        nvl(decode(PE.SITUACAO,'F', NVL(IT.QUANTIDADE_PESO_BRUTO,0) ,'C',decode(NVL(IT.QUANTIDADE_PESO_BRUTO,0),0,DECODE(IT.TIPO_UNIDADE_MEDIDA, 'P', IT.QUANTIDADE, (PR.PESO_LIQUIDO) * IT.QUANTIDADE ),PR.PESO_LIQUIDO) ,DECODE(IT.TIPO_UNIDADE_MEDIDA, 'P', IT.QUANTIDADE, (nvl(iT.peso_medio_estoque, PR.peso_liquido)) * IT.QUANTIDADE ) ) , it.quantidade_peso ) PESO
   FROM VORTA_VEN.ITEM_PEDIDO IT, VORTA_VEN.PRODUTO PR, VORTA_VEN.PEDIDO PE, VORTA.CONFIG_VORTA CS,
-       )" + employee_row + R"(
+       )" + kEmployeeRow + R"(
  WHERE PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
    AND PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
    AND PE.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND PE.CODIGO_CLIENTE = DECODE(:CODIGO_CLIENTE,0,PE.CODIGO_CLIENTE,:CODIGO_CLIENTE)
    AND PE.DATA_EMISSAO BETWEEN :DATA_INI AND :DATA_FIM
    AND PE.SITUACAO <> 'F'
-   AND )" + region_permission("PE.SEQUENCIAL_REGIAO_VENDA") +
-                                              R"() Z
+   AND )" + regionPermission("PE.SEQUENCIAL_REGIAO_VENDA") +
+                                          R"() Z
 ORDER BY Z.CODIGO_EMPRESA,Z.DATA_EMISSAO,Z.NUMERO_PEDIDO)";
-
-}  // namespace erpdb_test

@@ -1,0 +1,165 @@
+// erpctl orders: the order query without a display, through the same data code as the screen.
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "apps/erpctl/commands.h"
+#include "apps/erpctl/row_writers.h"
+#include "erpdb/role_password.h"
+#include "host/data_module.h"
+#include "orders/order_grid_views.h"
+#include "orders/order_query_data.h"
+#include "platform/core/number_format.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_export.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: erpctl orders --db DIR --user NAME --company N [--client N]\n"
+    "                     --from YYYY-MM-DD --to YYYY-MM-DD --kind F|E [--lines]\n"
+    "                     [--format table|csv|json|xls] [--output FILE]\n"
+    "Lists the orders of a company whose invoicing (F) or emission (E) date falls in the\n"
+    "period, as the order query screen does; --lines lists their lines instead. The xls\n"
+    "format writes the order rows as the screen's export does, to --output.\n";
+
+struct UsageError : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+struct OrdersOptions : OrderFilter {
+    std::string folder;
+    std::string user;
+    double company = 0;
+    double client = 0;
+    core::DateTime from;
+    core::DateTime to;
+    std::string kind;
+    bool lines = false;
+    std::string format = "table";
+    std::string output;
+
+    core::Variant companyKey() const override { return company; }
+    double clientCode() const override { return client; }
+    core::DateTime firstDay() const override { return from; }
+    core::DateTime lastDay() const override { return to; }
+    std::string periodKind() const override { return kind; }
+};
+
+double numberOption(const std::string& option, const std::string& value) {
+    const auto n = core::parseFloat(value);
+    if (!n || value.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError(option + " takes a whole number, not '" + value + "'");
+    }
+    return *n;
+}
+
+core::DateTime dateOption(const std::string& option, const std::string& value) {
+    const auto date = core::DateTime::parseSortable(value);
+    if (!date || value.size() != 10) {
+        throw UsageError(option + " takes a date as YYYY-MM-DD, not '" + value + "'");
+    }
+    return *date;
+}
+
+OrdersOptions parse(const CommandArgs& args) {
+    OrdersOptions o;
+    std::map<std::string, std::string> given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--lines") {
+            o.lines = true;
+            continue;
+        }
+        static const char* const valued[] = {"--db", "--user", "--company", "--client", "--from",
+                                             "--to", "--kind", "--format",  "--output"};
+        if (std::find(std::begin(valued), std::end(valued), a) == std::end(valued)) {
+            throw UsageError("unknown option '" + a + "'");
+        }
+        if (i + 1 >= args.size()) {
+            throw UsageError(a + " needs a value");
+        }
+        given[a] = args[++i];
+    }
+    for (const char* required : {"--db", "--user", "--company", "--from", "--to", "--kind"}) {
+        if (!given.count(required)) {
+            throw UsageError(std::string(required) + " is required");
+        }
+    }
+    o.folder = given["--db"];
+    o.user = given["--user"];
+    o.company = numberOption("--company", given["--company"]);
+    o.client = given.count("--client") ? numberOption("--client", given["--client"]) : 0;
+    o.from = dateOption("--from", given["--from"]);
+    o.to = dateOption("--to", given["--to"]);
+    o.kind = given["--kind"];
+    if (o.kind != "F" && o.kind != "E") {
+        throw UsageError("--kind takes F (invoicing date) or E (emission date)");
+    }
+    if (given.count("--format")) {
+        o.format = given["--format"];
+    }
+    if (o.format != "table" && o.format != "csv" && o.format != "json" && o.format != "xls") {
+        throw UsageError("--format takes table, csv, json or xls");
+    }
+    o.output = given.count("--output") ? given["--output"] : "";
+    if (o.format == "xls" && (o.output.empty() || o.lines)) {
+        throw UsageError("--format xls writes the order rows to --output FILE (no --lines)");
+    }
+    for (const std::string* value : {&o.folder, &o.user}) {
+        if (value->find_first_of("\r\n") != std::string::npos) {
+            throw UsageError("--db and --user take a single line");
+        }
+    }
+    return o;
+}
+
+// The order view as the screen shows it, collapsed, written through the screen's export.
+void exportOrders(OrderQueryData& data, const std::string& file) {
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ui::Application::instance();
+    grid::Grid view;
+    configurePedidoView(view.masterView());
+    view.refreshLayout();
+    view.setDataSource(view.masterView(), &data.Q_Pedidos);
+    view.collapseAll();
+    grid::exportToXls(view, file);
+}
+
+}  // namespace
+
+int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    OrdersOptions options;
+    try {
+        options = parse(args);
+    } catch (const UsageError& e) {
+        err << "erpctl orders: " << e.what() << "\n" << kUsage;
+        return 2;
+    }
+    const std::filesystem::path settings =
+        std::filesystem::path(options.folder) / erpdb::settingsFileName;
+    TDataModule_Library module(LibrarySettings::fromFile(settings));
+    module.Database1.setParams(
+        db::ParamList({"SERVER NAME=" + options.folder, "USER NAME=" + options.user,
+                       "DEFAULT COMPANY=" + core::formatGeneral(options.company)}));
+    OrderQueryData data(options);
+    data.reload();
+    if (options.format == "xls") {
+        exportOrders(data, options.output);
+        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << options.output << "\n";
+        return 0;
+    }
+    db::Query& rows = options.lines ? data.Q_ItemPedido : data.Q_Pedidos;
+    if (options.format == "csv") {
+        writeCsv(rows, out);
+    } else if (options.format == "json") {
+        writeJson(rows, out);
+    } else {
+        writeTable(rows, out);
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "apps/erpctl/row_writers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/db/query.h"
+
+namespace {
+
+std::string numberText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// The cell as scripts read it; nullopt for null.
+std::optional<std::string> plainText(db::Field& field) {
+    const core::Variant value = field.value();
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    switch (field.dataType()) {
+        case db::FieldType::DateTime:
+            return field.asDateTime().toSortable();
+        case db::FieldType::Integer:
+            return std::to_string(field.asInteger());
+        case db::FieldType::Float:
+            return numberText(field.asFloat());
+        case db::FieldType::String:
+            break;
+    }
+    return field.asString();
+}
+
+std::string csvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+nlohmann::ordered_json jsonCell(db::Field& field) {
+    const core::Variant value = field.value();
+    if (value.isNull()) {
+        return nullptr;
+    }
+    switch (field.dataType()) {
+        case db::FieldType::Integer:
+            return field.asInteger();
+        case db::FieldType::Float:
+            return field.asFloat();
+        case db::FieldType::DateTime:
+            return field.asDateTime().toSortable();
+        case db::FieldType::String:
+            break;
+    }
+    return field.asString();
+}
+
+// Width of a text as a terminal shows it: UTF-8 continuation bytes take no column.
+size_t displayWidth(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+void writeCsv(db::Query& query, std::ostream& out) {
+    for (size_t c = 0; c < query.fieldCount(); ++c) {
+        out << (c ? "," : "") << csvCell(query.field(c).fieldName());
+    }
+    out << "\n";
+    for (query.first(); !query.eof(); query.next()) {
+        for (size_t c = 0; c < query.fieldCount(); ++c) {
+            out << (c ? "," : "") << csvCell(plainText(query.field(c)).value_or(""));
+        }
+        out << "\n";
+    }
+}
+
+void writeJson(db::Query& query, std::ostream& out) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (query.first(); !query.eof(); query.next()) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::object();
+        for (size_t c = 0; c < query.fieldCount(); ++c) {
+            row[query.field(c).fieldName()] = jsonCell(query.field(c));
+        }
+        rows.push_back(std::move(row));
+    }
+    out << rows.dump(2) << "\n";
+}
+
+void writeTable(db::Query& query, std::ostream& out) {
+    std::vector<std::vector<std::string>> cells(1);
+    for (size_t c = 0; c < query.fieldCount(); ++c) {
+        cells[0].push_back(query.field(c).fieldName());
+    }
+    for (query.first(); !query.eof(); query.next()) {
+        cells.emplace_back();
+        for (size_t c = 0; c < query.fieldCount(); ++c) {
+            cells.back().push_back(plainText(query.field(c)).value_or(""));
+        }
+    }
+    std::vector<size_t> widths(query.fieldCount(), 0);
+    for (const auto& row : cells) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+        }
+    }
+    for (const auto& row : cells) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            out << row[c];
+            if (c + 1 < row.size()) {
+                out << std::string(widths[c] - displayWidth(row[c]) + 2, ' ');
+            }
+        }
+        out << "\n";
+    }
+}

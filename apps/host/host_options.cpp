@@ -1,0 +1,59 @@
+#include "apps/host/host_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+int integerOption(const std::string& option, const std::string& value) {
+    int n = 0;
+    const auto res = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (res.ec != std::errc{} || res.ptr != value.data() + value.size()) {
+        throw std::invalid_argument(option + " takes a whole number, not '" + value + "'");
+    }
+    return n;
+}
+
+}  // namespace
+
+const char* hostUsage() {
+    return "usage: erphost [--db DIR] [--user NAME] [--language N] [--company N] [--modeless]\n"
+           "               [--screenshot FILE] [--demo-accounting-error] [--help]\n"
+           "\n"
+           "Loads the order query library, hands it a connection to the ERP database and shows\n"
+           "the order query screen. Without --db it uses the demo database in the user's data\n"
+           "folder, creating it on first run.\n";
+}
+
+HostOptions parseHostOptions(const std::vector<std::string>& args) {
+    HostOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(a + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "--db") {
+            options.databaseFolder = value();
+        } else if (a == "--user") {
+            options.user = value();
+        } else if (a == "--language") {
+            options.language = integerOption(a, value());
+        } else if (a == "--company") {
+            options.company = integerOption(a, value());
+        } else if (a == "--modeless") {
+            options.modeless = true;
+        } else if (a == "--screenshot") {
+            options.screenshot = value();
+        } else if (a == "--demo-accounting-error") {
+            options.demoAccountingError = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else {
+            throw std::invalid_argument("unknown option '" + a + "'");
+        }
+    }
+    return options;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+#include "apps/host/host_options.h"
+#include "platform/db/database.h"
+
+// Creates the demo database in `folder` unless it holds one already.
+void ensureDemoDatabase(const std::filesystem::path& folder, std::ostream& out);
+
+// The host's own connection to the ERP database: opened as the user, with the role, the
+// session's language settings and company, and the settings rows the library reads written.
+class HostSession {
+  public:
+    HostSession(const std::filesystem::path& folder, const HostOptions& options);
+
+    void* handle() const { return database_.handle(); }
+    // Makes the next change of data in the demo database fail with an accounting error, so that
+    // the library's error translator shows its inconsistency report.
+    void armDemoAccountingError();
+
+  private:
+    void run(const std::string& sql);
+    void writeSessionRows(const std::filesystem::path& folder, const HostOptions& options);
+
+    db::Database database_{"ErpHost"};
+};
+
+// Runs the event loop until no window of the process is visible.
+void runUntilScreensClose();

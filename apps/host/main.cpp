@@ -1,0 +1,82 @@
+// erphost: a host of the order query library, as the ERP's client is one. It opens the ERP
+// database on a connection of its own, writes its settings for the library, loads the library
+// and drives it through its three entry points only.
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "apps/host/host_options.h"
+#include "apps/host/host_session.h"
+#include "apps/host/library_loader.h"
+#include "apps/host/screen_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string libraryPath() {
+    const char* path = std::getenv("CONSULTAPEDIDOS_LIBRARY");
+    return path && *path ? path : CONSULTAPEDIDOS_LIBRARY;
+}
+
+fs::path defaultDatabaseFolder() {
+    return fs::path(
+               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) /
+           "demo-database";
+}
+
+int run(const HostOptions& options) {
+    const fs::path folder =
+        options.databaseFolder.empty() ? defaultDatabaseFolder() : fs::path(options.databaseFolder);
+    if (options.databaseFolder.empty()) {
+        ensureDemoDatabase(folder, std::cout);
+    }
+    HostSession session(folder, options);
+    LibraryLoader library(libraryPath());
+    library.DBSync(0, session.handle(), 0);
+    if (options.demoAccountingError) {
+        session.armDemoAccountingError();
+    }
+    std::optional<ScreenCapture> capture;
+    if (!options.screenshot.empty()) {
+        capture.emplace(options.screenshot);
+    }
+    library.Ex_F_ConsultaPedidos(0, options.modeless ? 0 : 1);
+    if (options.modeless) {
+        runUntilScreensClose();
+    }
+    library.LibExit();
+    if (capture && !capture->saved()) {
+        throw std::runtime_error(
+            "the order query screen was not shown, so no screenshot was taken");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    try {
+        options = parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << "erphost: " << e.what() << "\n" << hostUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << hostUsage();
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("erphost");
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::cerr << "erphost: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,166 @@
+#include "host/library.h"
+
+#include <charconv>
+
+#include "framework/shared_routines.h"
+#include "host/library_forms.h"
+#include "platform/core/errors.h"
+#include "platform/core/format_settings.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/desktop.h"
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+TF_Erro* F_Erro = nullptr;
+TDataModule_Library* DataModule_Library = nullptr;
+TF_ConsultaPedidos* F_ConsultaPedidos = nullptr;
+
+namespace library {
+namespace {
+
+constexpr const char* kMarker = "*BDE*";
+
+bool g_released = false;
+
+void requireAlive() {
+    if (g_released || !DataModule_Library) {
+        throw core::Error("The library has been released; load it again to use it");
+    }
+}
+
+std::string withoutMarkers(std::string name) {
+    for (size_t at; (at = name.find(kMarker)) != std::string::npos;) {
+        name.erase(at, std::char_traits<char>::length(kMarker));
+    }
+    return name;
+}
+
+// The host's settings rows, consumed: read in order, then deleted on the same connection.
+db::ParamList takeSessionParams() {
+    db::Query query("data_base");
+    query.setSql("select * from vorta.vorta_session where name like '*BDE*%' order by n_value");
+    query.open();
+    db::ParamList params;
+    for (query.first(); !query.eof(); query.next()) {
+        params.add(withoutMarkers(query.fieldByName("name").asString()) + "=" +
+                   query.fieldByName("c_value").asString());
+    }
+    query.close();
+    query.setSql("delete vorta.vorta_session where name like '*BDE*%'");
+    query.execSql();
+    return params;
+}
+
+int languageOf(const db::ParamList& params) {
+    const std::string text = params.value("LANGUAGE").value_or("");
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    while (begin < end && *begin == ' ') {
+        ++begin;
+    }
+    const auto res = std::from_chars(begin, end, value);
+    return (res.ec == std::errc{} && res.ptr == end && begin != end) ? value : 1;
+}
+
+template <class T>
+void release(T*& reference) {
+    T* object = reference;
+    reference = nullptr;
+    if (object) {
+        ui::Application::instance().destroy(object);
+    }
+}
+
+}  // namespace
+
+bool clocksAgree(double server, double local) {
+    return !(server - kClockTolerance > local || server + kClockTolerance < local);
+}
+
+void load() {
+    registerServiceBindings();
+    ui::Application& app = ui::Application::instance();
+    F_PesquisaGlobal = app.createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = app.createForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = app.createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = app.createForm<TF_PesquisaGlobal5Report>();
+    F_Erro = app.createForm<TF_Erro>();
+    DataModule_Library = app.createComponent<TDataModule_Library>();
+    core::formatSettings().shortDateFormat = "dd/mm/yyyy";
+}
+
+void dbSync(void* databaseHandle) {
+    requireAlive();
+    ui::Application& app = ui::Application::instance();
+    app.setOnException([](QObject* sender, const std::exception& error) {
+        if (F_Erro) {
+            F_Erro->Translate(sender, error);
+        } else {
+            ui::Application::instance().showException(error);
+        }
+    });
+    db::Database& database = DataModule_Library->Database1;
+    database.closeDataSets();
+    database.close();
+    database.setHandle(databaseHandle);
+    db::ParamList params = takeSessionParams();
+    database.setHandle(nullptr);
+    database.setParams(std::move(params));
+    database.setHandle(databaseHandle);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.params()));
+}
+
+void showOrderQuery(bool modal) {
+    requireAlive();
+    ui::Application& app = ui::Application::instance();
+    try {
+        F_ConsultaPedidos = app.createForm<TF_ConsultaPedidos>();
+    } catch (...) {
+        F_ConsultaPedidos = nullptr;
+        throw;
+    }
+    TF_ConsultaPedidos* screen = F_ConsultaPedidos;
+    // A screen of the library never ends the host's event loop when it closes.
+    screen->setAttribute(Qt::WA_QuitOnClose, false);
+    const double server = DataHoraServidor().days();
+    const double local = core::DateTime::now().days();
+    if (!modal) {
+        screen->show();
+        return;
+    }
+    if (!clocksAgree(server, local)) {
+        ui::messageDlg("Data/hora do servidor é muito diferente do computador local.",
+                       ui::MsgKind::Warning, ui::MsgButtons::Ok);
+    } else {
+        screen->showModal();
+    }
+    if (F_ConsultaPedidos == screen) {
+        F_ConsultaPedidos = nullptr;
+    }
+    app.destroy(screen);
+}
+
+void exit() {
+    if (g_released) {
+        return;
+    }
+    ui::Application& app = ui::Application::instance();
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    release(F_Erro);
+    release(DataModule_Library);
+    // Nothing of the library may outlive its unloading: the handler goes, and so do the
+    // screens shown modeless.
+    app.setOnException(nullptr);
+    destroyModelessScreens();
+    F_ConsultaPedidos = nullptr;
+    g_released = true;
+}
+
+}  // namespace library

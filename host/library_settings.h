@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/db/param_list.h"
+
+// The library's settings: the development database that Database1 connects to before any
+// DBSync, and the password of the database role. They live in a file of NAME=value lines
+// (readable by its owner alone) named by the environment variable CONSULTAPEDIDOS_SETTINGS;
+// nothing of them is compiled in. Names: SERVER NAME, USER NAME, PASSWORD, ROLE PASSWORD.
+class LibrarySettings {
+  public:
+    static constexpr const char* kEnvironmentVariable = "CONSULTAPEDIDOS_SETTINGS";
+
+    // Reads the file named by the environment; no variable or no file gives empty settings.
+    // A file that exists but cannot be read raises core::Error naming it.
+    static LibrarySettings fromEnvironment();
+    // Reads the file; a missing file gives empty settings, an unreadable one raises.
+    static LibrarySettings fromFile(const std::string& path);
+    explicit LibrarySettings(db::ParamList values = {}) : values_(std::move(values)) {}
+
+    std::string value(const std::string& name) const { return values_.value(name).value_or(""); }
+
+  private:
+    db::ParamList values_;
+};

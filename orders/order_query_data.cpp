@@ -1,0 +1,64 @@
+#include "orders/order_query_data.h"
+
+#include "orders/order_statements.h"
+
+namespace {
+
+void setFormat(db::Query& query, const char* field, const char* format) {
+    if (db::Field* f = query.findField(field)) {
+        f->setDisplayFormat(format);
+    }
+}
+
+}  // namespace
+
+OrderQueryData::OrderQueryData(OrderFilter& filter) : filter_(filter) {
+    Q_Empresa.setSql(kEmpresaSql);
+    Q_Pedidos.beforeOpen = [this](db::Query& q) { Q_PedidosBeforeOpen(q); };
+    Q_Pedidos.afterOpen = [this](db::Query& q) { Q_PedidosAfterOpen(q); };
+    Q_ItemPedido.beforeOpen = [this](db::Query& q) { Q_ItemPedidoBeforeOpen(q); };
+    Q_ItemPedido.afterOpen = [this](db::Query& q) { Q_ItemPedidoAfterOpen(q); };
+}
+
+void OrderQueryData::openCompanies() {
+    Q_Empresa.close();
+    Q_Empresa.open();
+}
+
+void OrderQueryData::reload() {
+    Q_Pedidos.close();
+    Q_ItemPedido.close();
+    const bool byEmission = filter_.periodKind() == "E";
+    Q_Pedidos.setSql(byEmission ? kPedidoEmissaoSql : kPedidoFaturamentoSql);
+    Q_ItemPedido.setSql(byEmission ? kItemPedidoEmissaoSql : kItemPedidoFaturamentoSql);
+    Q_Pedidos.open();
+    Q_ItemPedido.open();
+}
+
+// Parameters are set on the list the handler belongs to, whatever data set it is handed.
+void OrderQueryData::Q_PedidosBeforeOpen(db::Query&) {
+    assignParams(Q_Pedidos);
+}
+
+void OrderQueryData::Q_ItemPedidoBeforeOpen(db::Query&) {
+    assignParams(Q_ItemPedido);
+}
+
+void OrderQueryData::assignParams(db::Query& query) {
+    query.paramByName("codigo_empresa").setAsFloat(filter_.companyKey().toDouble());
+    query.paramByName("codigo_cliente").setAsFloat(filter_.clientCode());
+    query.paramByName("data_ini").setAsDateTime(filter_.firstDay());
+    query.paramByName("data_fim").setAsDateTime(filter_.lastDay());
+}
+
+void OrderQueryData::Q_PedidosAfterOpen(db::Query& DataSet) {
+    setFormat(DataSet, "valor_total", ",0.00");
+    setFormat(DataSet, "peso_total", ",0.000");
+}
+
+void OrderQueryData::Q_ItemPedidoAfterOpen(db::Query& DataSet) {
+    setFormat(DataSet, "valor_unitario", ",0.00");
+    setFormat(DataSet, "valor_total", ",0.00");
+    setFormat(DataSet, "quantidade", ",0.000");
+    setFormat(DataSet, "quantidade_original", ",0.000");
+}
