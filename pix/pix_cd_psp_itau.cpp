@@ -1,0 +1,135 @@
+#include "pix/pix_cd_psp_itau.h"
+
+#include <filesystem>
+
+#include "platform/pix/transfer.h"
+
+TPixCDPSPItau::TPixCDPSPItau(std::string name)
+    : TPixCDPSPCertificate(std::move(name)), openSSL_(std::make_unique<TPixCDOpenSSL>()) {}
+
+pix::TipoAmbiente TPixCDPSPItau::ambiente() const {
+    return PixCD() != nullptr ? PixCD()->Ambiente : pix::ambTeste;
+}
+
+void TPixCDPSPItau::Autenticar() {
+    AutenticarComFormulario(
+        pix::itau::tokenUrl(ambiente(), Hosts),
+        pix::itau::tokenRequestBody(credentials().ClientID(), credentials().ClientSecret()));
+}
+
+std::string TPixCDPSPItau::ObterURLAmbiente(pix::TipoAmbiente ambiente) {
+    return pix::itau::baseUrl(ambiente, Hosts);
+}
+
+void TPixCDPSPItau::ConfigurarHeaders(const std::string&, const std::string&,
+                                      http::Headers& headers) {
+    pix::itau::addHeaders(headers, xCorrelationID, ambiente(), token());
+}
+
+http::TlsSettings TPixCDPSPItau::ConfigurarTLS(const std::string& method, const std::string& url) {
+    http::TlsSettings tls = pix::itau::usesClientCertificate(ambiente(), url)
+                                ? TPixCDPSPCertificate::ConfigurarTLS(method, url)
+                                : TPixCDPSP::ConfigurarTLS(method, url);
+    if (tls.caFile.empty()) {
+        tls.caFile = Hosts.caFile;
+    }
+    return tls;
+}
+
+void TPixCDPSPItau::ConfigurarQueryParameters(const std::string&, const std::string&) {
+    if (!SandboxStatusCode.empty()) {
+        URLQueryParams.emplace_back("status_code", SandboxStatusCode);
+    }
+}
+
+void TPixCDPSPItau::loadPrivateKey() {
+    const std::string& file = credentials().ArquivoChavePrivada();
+    if (!file.empty() && std::filesystem::exists(file)) {
+        openSSL_->loadPrivateKeyFile(file, credentials().PFXSenha());
+        return;
+    }
+    if (!credentials().ChavePrivada().empty()) {
+        openSSL_->loadPrivateKey(credentials().ChavePrivada(), credentials().PFXSenha());
+        return;
+    }
+    std::string answer;
+    if (QuandoNecessitarCredenciais) {
+        log("QuandoNecessitarCredenciais", 3);
+        QuandoNecessitarCredenciais(credChavePrivada, answer);
+    }
+    openSSL_->loadPrivateKey(answer, credentials().PFXSenha());
+}
+
+std::string TPixCDPSPItau::GerarCertificadoCSR() {
+    log("GerarCertificadoCSR", 2);
+    loadPrivateKey();
+    const auto require = [this](const std::string& value, const char* property) {
+        if (pix::trim(value).empty()) {
+            raise(std::string("Propriedade ") + property + " não atribuida");
+        }
+    };
+    require(credentials().ClientID(), "ClientID");
+    const pix::PixClient* client = PixCD();
+    require(client != nullptr ? client->recebedor().Nome() : "", "PixCD.Recebedor.Nome");
+    require(client != nullptr ? client->recebedor().Cidade() : "", "PixCD.Recebedor.Cidade");
+    require(client != nullptr ? client->recebedor().UF() : "", "PixCD.Recebedor.UF");
+    require(client != nullptr ? client->dadosAutomacao().NomeAplicacao : "",
+            "PixCD.DadosAutomacao.NomeAplicacao");
+    try {
+        return openSSL_->certificateRequest({credentials().ClientID(), client->recebedor().Nome(),
+                                             client->dadosAutomacao().NomeAplicacao,
+                                             client->recebedor().Cidade(), client->recebedor().UF(),
+                                             "BR"});
+    } catch (const pix::PixException& e) {
+        raise(e.what());
+    }
+}
+
+std::string TPixCDPSPItau::certificateServiceUrl(const char* operation) const {
+    const std::string path = std::string("/seguranca/v1/certificado/") + operation;
+    if (ambiente() == pix::ambProducao) {
+        if (Hosts.tokenHost.empty()) {
+            throw pix::PixException("Endereço do PSP não configurado: ERP_PIX_ITAU_TOKEN_HOST");
+        }
+        return "https://" + Hosts.tokenHost + path;
+    }
+    if (Hosts.portalHost.empty()) {
+        throw pix::PixException("Endereço do PSP não configurado: ERP_PIX_ITAU_PORTAL_HOST");
+    }
+    return "https://" + Hosts.portalHost + "/sandboxapi" + path;
+}
+
+std::string TPixCDPSPItau::postCertificateRequest(const std::string& url,
+                                                  const std::string& bearer) {
+    const std::string request = GerarCertificadoCSR();
+    LimparHttp();
+    if (!bearer.empty()) {
+        setBearer(bearer);
+    }
+    setRequestBody(request, "text/plain");
+    std::string body;
+    const int code = TransmitirHttp("POST", url, body, Exposure::Secret);
+    if (code != 200) {
+        raise("Erro HTTP: " + std::to_string(code) + ", Metodo: POST, URL: " + url);
+    }
+    return body;
+}
+
+std::string TPixCDPSPItau::SolicitarCertificado(const std::string& tokenTemporario) {
+    log("SolicitarCertificado", 2);
+    if (PixCD() == nullptr) {
+        raise("Componente PSP não atribuido");
+    }
+    if (ambiente() != pix::ambProducao) {
+        Autenticar();
+    }
+    const std::string url = certificateServiceUrl("solicitacao");
+    return postCertificateRequest(url,
+                                  pix::trim(tokenTemporario).empty() ? token() : tokenTemporario);
+}
+
+std::string TPixCDPSPItau::RenovarCertificado() {
+    log("RenovarCertificado", 2);
+    PrepararHttp();
+    return postCertificateRequest(certificateServiceUrl("renovacao"), token());
+}

@@ -1,0 +1,277 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace http {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string readWholeFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw TransportError(std::string("Cannot read the ") + what + " file " + path);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool looksLikePem(const std::string& text) {
+    return text.find("-----BEGIN") != std::string::npos;
+}
+
+// The answer as it arrives: a new status line (an interim 100, a proxy's CONNECT answer)
+// starts the headers afresh, so only the final answer's headers remain.
+struct Collector {
+    Response response;
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        static_cast<Collector*>(self)->response.body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        static_cast<Collector*>(self)->addHeaderLine(std::string_view(data, size * count));
+        return size * count;
+    }
+
+    void addHeaderLine(std::string_view line) {
+        if (line.starts_with("HTTP/")) {
+            response.headers.clear();
+            const auto codeStart = line.find(' ');
+            const auto textStart =
+                codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
+            response.statusText =
+                textStart == std::string_view::npos ? "" : trimmed(line.substr(textStart + 1));
+            return;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        response.headers.emplace_back(trimmed(line.substr(0, colon)),
+                                      trimmed(line.substr(colon + 1)));
+    }
+};
+
+class CurlHeaderList {
+  public:
+    ~CurlHeaderList() { curl_slist_free_all(list_); }
+    void add(const std::string& line) {
+        curl_slist* grown = curl_slist_append(list_, line.c_str());
+        if (grown == nullptr) {
+            throw TransportError("Out of memory building the request headers");
+        }
+        list_ = grown;
+    }
+    curl_slist* get() const { return list_; }
+
+  private:
+    curl_slist* list_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::string> findHeader(const Headers& headers, std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+struct Client::Impl {
+    Proxy proxy;
+    std::chrono::milliseconds connectTimeout{0};
+    std::chrono::milliseconds timeout{0};
+    TlsSettings tls;
+
+    // Credentials handed to curl as blobs must outlive the transfer.
+    struct CredentialBlobs {
+        std::string certificate;
+        std::string privateKey;
+    };
+
+    static void check(CURLcode code, const char* errorBuffer) {
+        if (code == CURLE_OK) {
+            return;
+        }
+        std::string message = curl_easy_strerror(code);
+        if (errorBuffer[0] != '\0') {
+            message += ": ";
+            message += errorBuffer;
+        }
+        throw TransportError(message);
+    }
+
+    static void setBlob(CURL* curl, CURLoption option, std::string& blob) {
+        curl_blob value{blob.data(), blob.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(curl, option, &value);
+    }
+
+    void applyProxy(CURL* curl) const {
+        if (proxy.host.empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            return;
+        }
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
+        if (proxy.port > 0) {
+            curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+        }
+        if (!proxy.user.empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+        }
+    }
+
+    void applyTls(CURL* curl, CredentialBlobs& blobs) const {
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!tls.caFile.empty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, tls.caFile.c_str());
+        }
+        if (!tls.pfxContent.empty() || !tls.pfxFile.empty()) {
+            blobs.certificate =
+                !tls.pfxContent.empty() ? tls.pfxContent : readWholeFile(tls.pfxFile, "PFX");
+            setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
+            curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
+            curl_easy_setopt(curl, CURLOPT_KEYPASSWD, tls.pfxPassword.c_str());
+            return;
+        }
+        if (!tls.certificateText.empty() || !tls.certificateFile.empty()) {
+            blobs.certificate = !tls.certificateText.empty()
+                                    ? tls.certificateText
+                                    : readWholeFile(tls.certificateFile, "certificate");
+            setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
+            curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE,
+                             looksLikePem(blobs.certificate) ? "PEM" : "DER");
+        }
+        if (!tls.privateKeyText.empty() || !tls.privateKeyFile.empty()) {
+            blobs.privateKey = !tls.privateKeyText.empty()
+                                   ? tls.privateKeyText
+                                   : readWholeFile(tls.privateKeyFile, "private key");
+            setBlob(curl, CURLOPT_SSLKEY_BLOB, blobs.privateKey);
+            curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE,
+                             looksLikePem(blobs.privateKey) ? "PEM" : "DER");
+            if (!tls.privateKeyPassword.empty()) {
+                curl_easy_setopt(curl, CURLOPT_KEYPASSWD, tls.privateKeyPassword.c_str());
+            }
+        }
+    }
+
+    static void applyMethodAndBody(CURL* curl, const Request& request) {
+        const bool carriesBody = request.method != "GET" && request.method != "HEAD";
+        if (request.method == "GET") {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        } else if (request.method == "HEAD") {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        } else if (request.method == "POST") {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        if (carriesBody) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        }
+    }
+
+    static void buildHeaders(const Request& request, CurlHeaderList& headers) {
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is curl's way of sending a header whose value is empty.
+            headers.add(value.empty() ? name + ";" : name + ": " + value);
+        }
+        if (!request.contentType.empty() && !findHeader(request.headers, "Content-Type")) {
+            headers.add("Content-Type: " + request.contentType);
+        }
+        headers.add("Expect:");
+    }
+};
+
+Client::Client() : impl_(std::make_unique<Impl>()) {
+    initialiseCurlOnce();
+}
+
+Client::~Client() = default;
+
+void Client::setProxy(Proxy proxy) {
+    impl_->proxy = std::move(proxy);
+}
+
+void Client::setConnectTimeout(std::chrono::milliseconds timeout) {
+    impl_->connectTimeout = timeout;
+}
+
+void Client::setTimeout(std::chrono::milliseconds timeout) {
+    impl_->timeout = timeout;
+}
+
+void Client::setTls(TlsSettings tls) {
+    impl_->tls = std::move(tls);
+}
+
+Response Client::send(const Request& request) {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
+                                                               &curl_easy_cleanup);
+    if (!handle) {
+        throw TransportError("Cannot start an HTTP transfer");
+    }
+    CURL* curl = handle.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Collector collector;
+    CurlHeaderList headers;
+    Impl::buildHeaders(request, headers);
+
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collector::onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Collector::onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collector);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(impl_->connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->timeout.count()));
+    Impl::applyMethodAndBody(curl, request);
+    impl_->applyProxy(curl);
+    Impl::CredentialBlobs blobs;
+    impl_->applyTls(curl, blobs);
+
+    Impl::check(curl_easy_perform(curl), errorBuffer);
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    collector.response.status = static_cast<int>(status);
+    return std::move(collector.response);
+}
+
+}  // namespace http

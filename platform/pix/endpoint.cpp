@@ -1,0 +1,116 @@
+#include "platform/pix/endpoint.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/pix/psp.h"
+
+namespace pix {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+
+}  // namespace
+
+bool EndPoint::concluded(int code, int expected, const std::string& body) {
+    if (code == expected) {
+        return true;
+    }
+    problema_ = {};
+    if (!body.empty()) {
+        const auto parsed = nlohmann::json::parse(body, nullptr, false);
+        if (parsed.is_object()) {
+            problema_ = problemaFromJson(parsed);
+        }
+    }
+    if (problema_.detail.empty()) {
+        problema_.status = code;
+        problema_.title = psp_.lastResponse().statusText;
+        problema_.detail = body;
+    }
+    if (code == 401) {
+        psp_.clearAuthentication();
+    }
+    return false;
+}
+
+bool EndPointCob::CriarCobrancaImediata(const std::string& txId) {
+    clearProblem();
+    CobCompleta = {};
+    psp().log("CriarCobrancaImediata( " + txId + " )", 2);
+    psp().PrepararHttp();
+    psp().setRequestBody(toJson(CobSolicitada).dump(), kJson);
+    std::string method = "POST";
+    if (!txId.empty()) {
+        method = "PUT";
+        psp().URLPathParams.push_back(txId);
+    }
+    std::string body;
+    const int code = psp().AcessarEndPoint(method, path(), body);
+    if (!concluded(code, 201, body)) {
+        return false;
+    }
+    CobCompleta = cobCompletaFromJson(nlohmann::json::parse(body));
+    return true;
+}
+
+bool EndPointCob::ConsultarCobrancaImediata(const std::string& txId, int revisao) {
+    clearProblem();
+    CobCompleta = {};
+    psp().log("ConsultarCobrancaImediata( " + txId + ", " + std::to_string(revisao) + " )", 2);
+    if (txId.empty()) {
+        return false;
+    }
+    psp().PrepararHttp();
+    psp().URLPathParams.push_back(txId);
+    if (revisao != 0) {
+        psp().URLQueryParams.emplace_back("revisao", std::to_string(revisao));
+    }
+    std::string body;
+    const int code = psp().AcessarEndPoint("GET", path(), body);
+    if (!concluded(code, 200, body)) {
+        return false;
+    }
+    CobCompleta = cobCompletaFromJson(nlohmann::json::parse(body));
+    return true;
+}
+
+bool EndPointCobV::CriarCobranca(const std::string& txId) {
+    clearProblem();
+    CobVCompleta = {};
+    psp().log("CriarCobranca( " + txId + " )", 2);
+    if (txId.empty()) {
+        psp().raise("TxId não informado");
+    }
+    psp().PrepararHttp();
+    psp().setRequestBody(toJson(CobVSolicitada).dump(), kJson);
+    psp().URLPathParams.push_back(txId);
+    std::string body;
+    const int code = psp().AcessarEndPoint("PUT", path(), body);
+    if (!concluded(code, 201, body)) {
+        return false;
+    }
+    CobVCompleta = cobVCompletaFromJson(nlohmann::json::parse(body));
+    return true;
+}
+
+bool EndPointCobV::RevisarCobranca(const std::string& txId) {
+    clearProblem();
+    CobVCompleta = {};
+    psp().log("RevisarCobranca( " + txId + " )", 2);
+    if (txId.empty()) {
+        psp().raise("TxId não informado");
+    }
+    psp().PrepararHttp();
+    psp().setRequestBody(toJson(CobVRevisada).dump(), kJson);
+    psp().URLPathParams.push_back(txId);
+    std::string body;
+    const int code = psp().AcessarEndPoint("PATCH", path(), body);
+    if (!concluded(code, 200, body)) {
+        return false;
+    }
+    CobVCompleta = cobVCompletaFromJson(nlohmann::json::parse(body));
+    return true;
+}
+
+}  // namespace pix

@@ -1,0 +1,238 @@
+#include "platform/pix/pix_client.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/date_time.h"
+#include "platform/pix/brcode.h"
+#include "platform/pix/psp.h"
+#include "platform/pix/transfer.h"
+
+namespace pix {
+
+namespace {
+
+constexpr std::array<std::string_view, 27> kStates = {
+    "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+    "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+
+// Latin-1 letters with accents (U+00C0..U+00FF) and the plain letter each stands for.
+constexpr std::string_view kLatin1Plain =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+
+std::string firstCharacters(std::string text, size_t count) {
+    return text.size() > count ? text.substr(0, count) : text;
+}
+
+std::string digitsOnly(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string timestamp() {
+    const core::DateTime now = core::DateTime::now();
+    const int millis = now.toCivil().millisecond;
+    char ms[4];
+    std::snprintf(ms, sizeof ms, "%03d", millis);
+    return now.format("dd/mm/yy hh:nn:ss") + ":" + ms;
+}
+
+}  // namespace
+
+std::string plainAscii(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            const bool kept = (c >= 0x20 && c < 0x7f) || c == '\b' || c == '\n' || c == '\r';
+            out += kept ? static_cast<char>(c) : ' ';
+            continue;
+        }
+        // A multi-byte UTF-8 character: one output character in its place.
+        size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+        unsigned code = 0;
+        if (length == 2 && i + 1 < text.size()) {
+            code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
+        }
+        out += code >= 0xc0 && code <= 0xff ? kLatin1Plain[code - 0xc0] : ' ';
+        i += std::min(length, text.size() - i) - 1;
+    }
+    return out;
+}
+
+void Recebedor::setNome(std::string_view nome) {
+    nome_ = firstCharacters(plainAscii(trim(nome)), 25);
+}
+
+void Recebedor::setCidade(std::string_view cidade) {
+    cidade_ = firstCharacters(plainAscii(trim(cidade)), 15);
+}
+
+void Recebedor::setUF(std::string_view uf) {
+    const std::string value = trim(uf);
+    if (!value.empty() && std::find(kStates.begin(), kStates.end(), value) == kStates.end()) {
+        throw PixException("UF inválida: " + value);
+    }
+    uf_ = value;
+}
+
+void Recebedor::setCEP(std::string_view cep) {
+    cep_ = digitsOnly(cep);
+}
+
+void Recebedor::setCodCategoriaComerciante(int code) {
+    if (code != 0 && (code < 100 || code > 9999)) {
+        throw PixException("MCC fora da Faixa, 0100-9999");
+    }
+    mcc_ = code;
+}
+
+PixClient::PixClient(std::string name) : name_(std::move(name)) {}
+
+PixClient::~PixClient() {
+    if (psp_ != nullptr) {
+        psp_->pixClientGone(this);
+    }
+}
+
+void PixClient::logLinking(const char* action, const Psp* psp) {
+    if (psp == nullptr) {
+        RegistrarLog(std::string(action) + "Nil");
+        return;
+    }
+    RegistrarLog(std::string(action) + psp->className() + ", Nome: " + psp->name());
+}
+
+void PixClient::setPSP(Psp* psp) {
+    if (psp == psp_) {
+        return;
+    }
+    logLinking("Atribuindo PSP: ", psp);
+    Psp* previous = psp_;
+    psp_ = psp;
+    if (previous != nullptr) {
+        previous->pixClientGone(this);
+    }
+    if (psp != nullptr) {
+        psp->setPixCD(this);
+    }
+}
+
+void PixClient::pspLinked(Psp* psp) {
+    if (psp_ != psp) {
+        logLinking("Atribuindo PSP: ", psp);
+        if (psp_ != nullptr) {
+            psp_->pixClientGone(this);
+        }
+        psp_ = psp;
+    }
+}
+
+void PixClient::pspUnlinked(Psp* psp) {
+    if (psp_ == psp) {
+        logLinking("Removendo PSP: ", psp);
+        psp_ = nullptr;
+    }
+}
+
+void PixClient::RegistrarLog(const std::string& linha, int nivel) {
+    bool tratado = false;
+    if (QuandoGravarLog) {
+        QuandoGravarLog(linha, tratado);
+    }
+    if (tratado || ArqLOG.empty() || NivelLog < nivel) {
+        return;
+    }
+    std::ofstream out(ArqLOG, std::ios::app);
+    out << timestamp() << " - " << linha << "\n";
+}
+
+void PixClient::raise(const std::string& message) {
+    RegistrarLog("PixException: " + message);
+    throw PixException(message);
+}
+
+std::string PixClient::GerarQRCodeEstatico(const std::string& infoAdicional,
+                                           const std::string& txId, double valor) {
+    std::ostringstream call;
+    call << "GerarQRCodeEstatico( " << infoAdicional << ", " << txId << ", " << valor << " )";
+    RegistrarLog(call.str());
+    const std::string chave = psp_ != nullptr ? psp_->ChavePIX() : "";
+    std::string missing;
+    if (recebedor_.Nome().empty()) {
+        missing += "Nome do Recebedor não informado\n";
+    }
+    if (recebedor_.Cidade().empty()) {
+        missing += "Cidade do Recebedor não informada\n";
+    }
+    if (chave.empty()) {
+        missing += "Chave Pix não informada\n";
+    } else if (psp_->TipoChave() == tchNenhuma) {
+        missing += "Chave Pix inválida\n";
+    }
+    if (!missing.empty()) {
+        missing.pop_back();
+        raise(missing);
+    }
+    BRCodeData data;
+    data.pixKey = chave;
+    data.additionalInfo = infoAdicional;
+    data.merchantName = recebedor_.Nome();
+    data.merchantCity = recebedor_.Cidade();
+    data.postalCode = recebedor_.CEP();
+    data.merchantCategoryCode = recebedor_.CodCategoriaComerciante();
+    data.txId = txId;
+    data.amount = amountFromDouble(valor);
+    std::string payload;
+    try {
+        payload = buildStaticBRCode(data);
+    } catch (const core::Error& e) {
+        raise(e.what());
+    }
+    RegistrarLog("   " + payload);
+    return payload;
+}
+
+std::string PixClient::GerarQRCodeDinamico(const std::string& location, const std::string& txId,
+                                           double valor) {
+    std::ostringstream call;
+    call << "GerarQRCodeDinamico( " << location << ", " << txId << ", " << valor << " )";
+    RegistrarLog(call.str());
+    std::string missing;
+    if (recebedor_.Nome().empty()) {
+        missing += "Nome do Recebedor não informado\n";
+    }
+    if (recebedor_.Cidade().empty()) {
+        missing += "Cidade do Recebedor não informada\n";
+    }
+    if (!missing.empty()) {
+        missing.pop_back();
+        raise(missing);
+    }
+    BRCodeData data;
+    data.locationUrl = location;
+    data.merchantName = recebedor_.Nome();
+    data.merchantCity = recebedor_.Cidade();
+    data.postalCode = recebedor_.CEP();
+    data.merchantCategoryCode = recebedor_.CodCategoriaComerciante();
+    data.txId = txId;
+    data.amount = amountFromDouble(valor);
+    std::string payload;
+    try {
+        payload = buildDynamicBRCode(data);
+    } catch (const core::Error& e) {
+        raise(e.what());
+    }
+    RegistrarLog("   " + payload);
+    return payload;
+}
+
+}  // namespace pix

@@ -1,0 +1,331 @@
+#include "platform/pix/psp.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/pix/endpoint.h"
+#include "platform/pix/transfer.h"
+
+namespace pix {
+
+namespace {
+
+constexpr const char* kScopeTexts[] = {"cob.write",
+                                       "cob.read",
+                                       "cobv.write",
+                                       "cobv.read",
+                                       "lotecobv.write",
+                                       "lotecobv.read",
+                                       "pix.write",
+                                       "pix.read",
+                                       "webhook.write",
+                                       "webhook.read",
+                                       "payloadlocation.write",
+                                       "payloadlocation.read"};
+
+bool isRedirect(int code) {
+    return code == 301 || code == 302 || code == 303 || code == 307;
+}
+
+// Headers that carry a token are logged without their value.
+std::string loggedHeader(const std::string& name, const std::string& value) {
+    static constexpr std::string_view secretHeaders[] = {"authorization", "x-sandbox-token"};
+    std::string lowerName = name;
+    for (char& c : lowerName) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (std::string_view secret : secretHeaders) {
+        if (lowerName == secret) {
+            return name + ": ***";
+        }
+    }
+    return name + ": " + value;
+}
+
+}  // namespace
+
+std::string scopesText(const std::set<Scope>& scopes) {
+    std::string text;
+    for (Scope scope : scopes) {
+        text += (text.empty() ? "" : " ") + std::string(kScopeTexts[scope]);
+    }
+    return text;
+}
+
+Psp::Psp(std::string name)
+    : name_(std::move(name)),
+      epCob_(std::make_unique<EndPointCob>(*this)),
+      epCobV_(std::make_unique<EndPointCobV>(*this)) {}
+
+Psp::~Psp() {
+    if (pixCD_ != nullptr) {
+        pixCD_->pspUnlinked(this);
+    }
+}
+
+void Psp::setPixCD(PixClient* client) {
+    if (client == pixCD_) {
+        return;
+    }
+    PixClient* previous = pixCD_;
+    pixCD_ = client;
+    if (previous != nullptr) {
+        previous->pspUnlinked(this);
+    }
+    if (client != nullptr) {
+        client->pspLinked(this);
+    }
+}
+
+void Psp::pixClientGone(PixClient* client) {
+    if (pixCD_ == client) {
+        pixCD_ = nullptr;
+    }
+}
+
+void Psp::setChavePIX(std::string_view chave) {
+    const std::string trimmed = trim(chave);
+    const pix::TipoChave tipo = detectarTipoChave(trimmed);
+    if (tipo == tchNenhuma && !trimmed.empty()) {
+        raise("Chave Inválida: " + trimmed);
+    }
+    chave_ = trimmed;
+    tipoChave_ = tipo;
+}
+
+void Psp::log(const std::string& line, int level) const {
+    if (pixCD_ != nullptr) {
+        pixCD_->RegistrarLog(line, level);
+    }
+}
+
+void Psp::raise(const std::string& message) const {
+    log("PixException: " + message, 1);
+    throw PixException(message);
+}
+
+void Psp::setRequestBody(std::string body, std::string mimeType) {
+    requestBody_ = std::move(body);
+    requestMimeType_ = std::move(mimeType);
+}
+
+void Psp::LimparHttp() {
+    requestHeaders_.clear();
+    requestBody_.clear();
+    requestMimeType_.clear();
+    URLPathParams.clear();
+    URLQueryParams.clear();
+}
+
+void Psp::PrepararHttp() {
+    if (pixCD_ == nullptr) {
+        raise("Componente PSP não atribuido");
+    }
+    VerificarAutenticacao();
+    LimparHttp();
+}
+
+void Psp::authenticateAndNotify() {
+    log("Autenticar", 1);
+    Autenticar();
+    if (OnDepoisAutenticar) {
+        log("OnDepoisAutenticar", 3);
+        OnDepoisAutenticar(token_, validadeToken_);
+    }
+}
+
+void Psp::VerificarAutenticacao() {
+    if (!autenticado_) {
+        std::string token;
+        core::DateTime validade;
+        if (OnAntesAutenticar) {
+            log("OnAntesAutenticar", 3);
+            OnAntesAutenticar(token, validade);
+        }
+        if (!token.empty() && validade.days() != 0) {
+            log("Autenticacao manual, validade: " + validade.format("dd/mm/yyyy hh:nn:ss"), 1);
+            setAuthenticated(std::move(token), validade, "");
+        } else {
+            authenticateAndNotify();
+        }
+    }
+    if (validadeToken_.days() != 0 && core::DateTime::now() > validadeToken_) {
+        log("Token expirado, renovando", 2);
+        authenticateAndNotify();
+    }
+}
+
+void Psp::Autenticar() {
+    autenticado_ = true;
+}
+
+void Psp::setAuthenticated(std::string token, core::DateTime validade, std::string refresh) {
+    token_ = std::move(token);
+    validadeToken_ = validade;
+    refreshToken_ = std::move(refresh);
+    autenticado_ = true;
+}
+
+std::string Psp::ObterURLAmbiente(TipoAmbiente) {
+    raise(std::string("Método ObterURLAmbiente não implementado na Classe ") + className());
+}
+
+void Psp::setBearer(const std::string& token) {
+    requestHeaders_.insert(requestHeaders_.begin(), {"Authorization", "Bearer " + token});
+}
+
+void Psp::ConfigurarAutenticacao() {
+    if (!token_.empty()) {
+        setBearer(token_);
+    }
+}
+
+void Psp::ConfigurarHeaders(const std::string&, const std::string&, http::Headers&) {}
+
+http::TlsSettings Psp::ConfigurarTLS(const std::string&, const std::string&) {
+    http::TlsSettings tls;
+    tls.caFile = ArqCA;
+    return tls;
+}
+
+void Psp::ConfigurarQueryParameters(const std::string&, const std::string&) {}
+
+std::string Psp::CalcularURLEndPoint(const std::string& endpoint) {
+    std::string url = ObterURLAmbiente(pixCD_->Ambiente);
+    while (!url.empty() && url.back() == '/') {
+        url.pop_back();
+    }
+    url += trim(endpoint);
+    for (const std::string& param : URLPathParams) {
+        url += "/" + urlEncode(param);
+    }
+    std::string query;
+    for (const auto& [name, value] : URLQueryParams) {
+        query += (query.empty() ? "" : "&") + urlEncode(name) + "=" + urlEncode(value);
+    }
+    if (!query.empty()) {
+        url += "?" + query;
+    }
+    log("  URL: " + url, 4);
+    return url;
+}
+
+int Psp::AcessarEndPoint(const std::string& method, const std::string& endpoint,
+                         std::string& responseBody) {
+    log("AcessarEndPoint( " + method + ", " + endpoint + " )", 2);
+    ConfigurarAutenticacao();
+    ConfigurarQueryParameters(method, endpoint);
+    std::string url = CalcularURLEndPoint(endpoint);
+    std::string finalMethod = method;
+    if (QuandoAcessarEndPoint) {
+        log("QuandoAcessarEndPoint", 3);
+        QuandoAcessarEndPoint(endpoint, url, finalMethod);
+    }
+    int code = TransmitirHttp(finalMethod, url, responseBody);
+    if (QuandoReceberRespostaEndPoint) {
+        log("QuandoReceberRespostaEndPoint", 3);
+        QuandoReceberRespostaEndPoint(endpoint, url, finalMethod, code, responseBody);
+    }
+    log("  ResultCode:" + std::to_string(code), 2);
+    return code;
+}
+
+http::Response Psp::sendLogged(const http::Request& request, Exposure exposure) {
+    for (const auto& [name, value] : request.headers) {
+        log("  Req.Header: " + loggedHeader(name, value), 3);
+    }
+    if (!request.body.empty()) {
+        log(exposure == Exposure::Loggable ? "  Req.Body: " + request.body
+                                           : "  Req.Body: (omitido)",
+            3);
+    }
+    try {
+        return http_.send(request);
+    } catch (const http::TransportError& e) {
+        log(std::string("  Socket error: ") + e.what(), 4);
+        log(std::string("TransportError: ") + e.what(), 1);
+        throw;
+    }
+}
+
+int Psp::TransmitirHttp(std::string method, std::string url, std::string& responseBody,
+                        Exposure exposure) {
+    log("TransmitirHttp( " + method + ", " + url + " )", 2);
+    http_.setProxy(pixCD_ != nullptr ? pixCD_->Proxy : http::Proxy{});
+    const int timeout = pixCD_ != nullptr ? pixCD_->TimeOut : 0;
+    if (timeout != 0) {
+        log("  Configurando HTTP: TimeOut " + std::to_string(timeout), 3);
+        http_.setConnectTimeout(std::chrono::milliseconds(timeout));
+        http_.setTimeout(std::chrono::milliseconds(timeout));
+    }
+    http::Headers headers = requestHeaders_;
+    headers.emplace_back("Accept-Encoding", "gzip, compress, deflate");
+    ConfigurarHeaders(method, url, headers);
+    http_.setTls(ConfigurarTLS(method, url));
+    std::string body = requestBody_;
+    if (QuandoTransmitirHttp) {
+        log("QuandoTransmitirHttp", 3);
+        QuandoTransmitirHttp(url, method, body, headers);
+    }
+
+    http::Request request{method, url, headers, body, requestMimeType_};
+    http::Response response = sendLogged(request, exposure);
+    for (int redirects = 0; isRedirect(response.status) && redirects <= 10;) {
+        const auto location = http::findHeader(response.headers, "Location");
+        if (!location || trim(*location).empty()) {
+            break;
+        }
+        log("  Redirect: " + std::to_string(++redirects), 3);
+        request.url = redirectTarget(request.url, *location);
+        if (response.status == 303 ||
+            ((response.status == 301 || response.status == 302) && request.method == "POST")) {
+            request.method = "GET";
+        }
+        response = sendLogged(request, exposure);
+    }
+
+    for (const auto& [name, value] : response.headers) {
+        log("  Resp.Header: " + name + ": " + value, 4);
+    }
+    responseBody = decodeBody(response.body,
+                              http::findHeader(response.headers, "Content-Encoding").value_or(""));
+    log(exposure == Exposure::Loggable ? "  Resp.Body: " + responseBody : "  Resp.Body: (omitido)",
+        3);
+    lastResponse_ = response;
+    int code = response.status;
+    if (QuandoReceberRespostaHttp) {
+        log("QuandoReceberRespostaHttp", 3);
+        QuandoReceberRespostaHttp(request.url, request.method, code, responseBody);
+    }
+    log("  ResultCode HTTP:" + std::to_string(code), 2);
+    return code;
+}
+
+void Psp::AutenticarComFormulario(const std::string& tokenUrl, std::string formBody) {
+    LimparHttp();
+    setRequestBody(std::move(formBody), "application/x-www-form-urlencoded");
+    std::string body;
+    const int code = TransmitirHttp("POST", tokenUrl, body, Exposure::Secret);
+    requestBody_.clear();
+    if (code != 200) {
+        raise("Erro HTTP: " + std::to_string(code) + ", Metodo: POST, URL: " + tokenUrl);
+    }
+    const auto answer = nlohmann::json::parse(body, nullptr, false);
+    const auto text = [&](const char* name) {
+        const auto found = answer.is_object() ? answer.find(name) : answer.end();
+        return found != answer.end() && found->is_string() ? found->get<std::string>()
+                                                           : std::string();
+    };
+    const std::string token = text("access_token");
+    if (token.empty()) {
+        raise("Erro de Autenticação");
+    }
+    const auto expires = answer.find("expires_in");
+    const double seconds =
+        expires != answer.end() && expires->is_number() ? expires->get<double>() : 0.0;
+    const core::DateTime validade =
+        seconds > 0 ? core::DateTime(core::DateTime::now().days() + seconds / 86400.0)
+                    : core::DateTime();
+    setAuthenticated(token, validade, text("refresh_token"));
+}
+
+}  // namespace pix

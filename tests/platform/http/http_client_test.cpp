@@ -1,0 +1,261 @@
+#include "platform/http/http_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "tests/platform/http/test_https_server.h"
+
+namespace {
+
+using testing_tls::ClientCertificate;
+using testing_tls::TestCertificates;
+using testing_tls::TestHttpsServer;
+
+const TestCertificates& pki() {
+    static const TestCertificates certificates;
+    return certificates;
+}
+
+// A loopback port that was free a moment ago and has nothing listening on it.
+int closedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+http::TlsSettings trustingTestCa() {
+    http::TlsSettings tls;
+    tls.caFile = pki().caFile;
+    return tls;
+}
+
+// Echoes what it received as response headers, so that each test sees the request as sent.
+class HttpClientTest : public ::testing::Test {
+  protected:
+    HttpClientTest() : server_(pki(), ClientCertificate::NotAsked) {
+        const auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Method", req.method);
+            res.set_header("X-Content-Type", req.get_header_value("Content-Type"));
+            res.set_header("X-Custom", req.get_header_value("X-Custom"));
+            res.set_content("body:" + req.body, "text/plain");
+        };
+        server_.server().Get("/echo", echo);
+        server_.server().Post("/echo", echo);
+        server_.server().Put("/echo", echo);
+        server_.server().Patch("/echo", echo);
+        server_.server().Delete("/echo", echo);
+        server_.server().Get("/created", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content("{}", "application/json");
+        });
+        server_.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/echo");
+        });
+        server_.server().Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string("\x1f\x8b not really gzip", 18), "text/plain");
+        });
+        server_.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("late", "text/plain");
+        });
+        server_.start();
+        client_.setTls(trustingTestCa());
+    }
+
+    TestHttpsServer server_;
+    http::Client client_;
+};
+
+TEST_F(HttpClientTest, SendsMethodHeadersAndBodyAndReadsTheAnswer) {
+    struct Case {
+        const char* method;
+        const char* body;
+        const char* expectedBody;
+    };
+    const Case cases[] = {
+        {"GET", "", "body:"},
+        {"POST", "{\"a\":1}", "body:{\"a\":1}"},
+        {"PUT", "put-body", "body:put-body"},
+        {"PATCH", "patch-body", "body:patch-body"},
+        {"DELETE", "", "body:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        http::Request request;
+        request.method = c.method;
+        request.url = server_.origin() + "/echo";
+        request.headers = {{"X-Custom", "valor"}};
+        request.body = c.body;
+        request.contentType = "application/json";
+        const http::Response response = client_.send(request);
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.statusText, "OK");
+        EXPECT_EQ(response.body, c.expectedBody);
+        EXPECT_EQ(http::findHeader(response.headers, "x-method"), std::string(c.method));
+        EXPECT_EQ(http::findHeader(response.headers, "X-CUSTOM"), std::string("valor"));
+        if (std::string(c.method) != "GET" && std::string(c.method) != "DELETE") {
+            EXPECT_EQ(http::findHeader(response.headers, "X-Content-Type"),
+                      std::string("application/json"));
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ReportsStatusOtherThanOkWithItsText) {
+    const http::Response response =
+        client_.send({"GET", server_.origin() + "/created", {}, "", ""});
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.statusText, "Created");
+}
+
+TEST_F(HttpClientTest, LeavesRedirectsAndCompressionToTheCaller) {
+    const http::Response moved = client_.send({"GET", server_.origin() + "/moved", {}, "", ""});
+    EXPECT_EQ(moved.status, 302);
+    EXPECT_EQ(http::findHeader(moved.headers, "Location"), std::string("/echo"));
+
+    const http::Response gzip = client_.send({"GET", server_.origin() + "/gzip", {}, "", ""});
+    EXPECT_EQ(gzip.body, std::string("\x1f\x8b not really gzip", 18));
+}
+
+TEST_F(HttpClientTest, VerifiesTheServerCertificate) {
+    http::Client systemStore;  // the test CA is not in the system's store
+    EXPECT_THROW(systemStore.send({"GET", server_.origin() + "/echo", {}, "", ""}),
+                 http::TransportError);
+
+    http::Client wrongCa;
+    http::TlsSettings tls;
+    tls.caFile = pki().otherCaFile;
+    wrongCa.setTls(tls);
+    EXPECT_THROW(wrongCa.send({"GET", server_.origin() + "/echo", {}, "", ""}),
+                 http::TransportError);
+}
+
+TEST_F(HttpClientTest, GivesUpAfterTheTimeout) {
+    client_.setTimeout(std::chrono::milliseconds(300));  // the server answers after 1.5 s
+    EXPECT_THROW(client_.send({"GET", server_.origin() + "/slow", {}, "", ""}),
+                 http::TransportError);
+}
+
+TEST(HttpClientErrors, RaisesTransportErrorWhenNothingAnswers) {
+    http::Client client;
+    client.setConnectTimeout(std::chrono::milliseconds(2000));
+    EXPECT_THROW(
+        client.send({"GET", "https://127.0.0.1:" + std::to_string(closedPort()) + "/", {}, "", ""}),
+        http::TransportError);
+}
+
+TEST(HttpClientErrors, RaisesTransportErrorForAMissingCredentialFile) {
+    http::Client client;
+    http::TlsSettings tls = trustingTestCa();
+    tls.certificateFile = (pki().folder() / "missing.pem").string();
+    client.setTls(tls);
+    EXPECT_THROW(client.send({"GET", "https://127.0.0.1:1/", {}, "", ""}), http::TransportError);
+}
+
+// Mutual TLS: every way of giving the client credentials reaches the server.
+TEST(HttpClientMutualTls, PresentsTheClientCertificateInEveryForm) {
+    TestHttpsServer server(pki(), ClientCertificate::Required);
+    server.server().Get("/who", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(TestHttpsServer::clientCommonName(req), "text/plain");
+    });
+    server.start();
+
+    struct Case {
+        const char* name;
+        void (*fill)(http::TlsSettings&);
+    };
+    const Case cases[] = {
+        {"PEM text",
+         [](http::TlsSettings& t) {
+             t.certificateText = pki().clientCertificatePem;
+             t.privateKeyText = pki().clientKeyPem;
+         }},
+        {"DER text",
+         [](http::TlsSettings& t) {
+             t.certificateText = pki().clientCertificateDer;
+             t.privateKeyText = pki().clientKeyDer;
+         }},
+        {"PEM files",
+         [](http::TlsSettings& t) {
+             t.certificateFile = pki().clientCertificateFile;
+             t.privateKeyFile = pki().clientKeyFile;
+         }},
+        {"PFX content",
+         [](http::TlsSettings& t) {
+             t.pfxContent = pki().clientPfx;
+             t.pfxPassword = pki().clientPfxPassword;
+         }},
+        {"PFX file",
+         [](http::TlsSettings& t) {
+             t.pfxFile = pki().clientPfxFile;
+             t.pfxPassword = pki().clientPfxPassword;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        http::Client client;
+        http::TlsSettings tls = trustingTestCa();
+        c.fill(tls);
+        client.setTls(tls);
+        const http::Response response = client.send({"GET", server.origin() + "/who", {}, "", ""});
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, pki().clientCommonName);
+    }
+
+    http::Client anonymous;
+    anonymous.setTls(trustingTestCa());
+    EXPECT_THROW(anonymous.send({"GET", server.origin() + "/who", {}, "", ""}),
+                 http::TransportError);
+
+    http::Client wrongPassword;
+    http::TlsSettings tls = trustingTestCa();
+    tls.pfxContent = pki().clientPfx;
+    tls.pfxPassword = "errada";
+    wrongPassword.setTls(tls);
+    EXPECT_THROW(wrongPassword.send({"GET", server.origin() + "/who", {}, "", ""}),
+                 http::TransportError);
+}
+
+// A plain-HTTP forward proxy that answers itself, recording what it was asked.
+TEST(HttpClientProxy, SendsTheRequestThroughTheProxyWithItsCredentials) {
+    httplib::Server proxy;
+    std::mutex mutex;
+    std::string target;
+    std::string authorization;
+    proxy.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        target = req.target;
+        authorization = req.get_header_value("Proxy-Authorization");
+        res.set_content("via proxy", "text/plain");
+    });
+    const int port = proxy.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { proxy.listen_after_bind(); });
+
+    http::Client client;
+    client.setProxy({"127.0.0.1", port, "usuario", "senha"});
+    const http::Response response =
+        client.send({"GET", "http://servico.invalid/recurso", {}, "", ""});
+    proxy.stop();
+    thread.join();
+
+    EXPECT_EQ(response.body, "via proxy");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(target, "http://servico.invalid/recurso");
+    EXPECT_EQ(authorization, "Basic dXN1YXJpbzpzZW5oYQ==");  // usuario:senha
+}
+
+}  // namespace

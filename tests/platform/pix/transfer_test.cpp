@@ -1,0 +1,104 @@
+#include "platform/pix/transfer.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <regex>
+
+namespace {
+
+// Deflates with the window bits given: 15 zlib, 15+16 gzip, -15 raw.
+std::string deflated(const std::string& text, int windowBits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string littleEndian(unsigned value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+    return out;
+}
+
+// A one-entry zip archive's local header and data (method 8 or 0).
+std::string zipped(const std::string& text, bool deflate) {
+    const std::string data = deflate ? deflated(text, -15) : text;
+    const std::string name = "body.json";
+    return std::string("PK\x03\x04", 4) + littleEndian(20, 2) + littleEndian(0, 2) +
+           littleEndian(deflate ? 8 : 0, 2) + littleEndian(0, 4) +
+           littleEndian(static_cast<unsigned>(crc32(0, reinterpret_cast<const Bytef*>(text.data()),
+                                                    static_cast<uInt>(text.size()))),
+                        4) +
+           littleEndian(static_cast<unsigned>(data.size()), 4) +
+           littleEndian(static_cast<unsigned>(text.size()), 4) +
+           littleEndian(static_cast<unsigned>(name.size()), 2) + littleEndian(0, 2) + name + data;
+}
+
+TEST(DecodeBody, InflatesOnlyWhenTheHeaderNamesItAndTheSignatureMatches) {
+    const std::string json = R"({"txid":"abc","valor":{"original":"10.00"}})";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* encoding;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"gzip", deflated(json, 15 + 16), "gzip", json},
+        {"zlib under deflate", deflated(json, 15), "deflate", json},
+        {"zip under compress", zipped(json, true), "compress", json},
+        {"stored zip", zipped(json, false), "gzip", json},
+        {"header in capitals", deflated(json, 15 + 16), "GZIP", json},
+        {"gzip header, plain body", json, "gzip", json},
+        {"gzip body, no header", deflated(json, 15 + 16), "", deflated(json, 15 + 16)},
+        {"other encoding", deflated(json, 15 + 16), "br", deflated(json, 15 + 16)},
+        {"truncated gzip", deflated(json, 15 + 16).substr(0, 12), "gzip",
+         deflated(json, 15 + 16).substr(0, 12)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pix::decodeBody(c.body, c.encoding), c.expected) << c.name;
+    }
+}
+
+TEST(RedirectTarget, ResolvesTheLocationHeader) {
+    struct Case {
+        const char* previous;
+        const char* location;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"https://a.test/x/y", "https://b.test/z", "https://b.test/z"},
+        {"https://a.test/x/y", "HTTP://b.test/z", "HTTP://b.test/z"},
+        {"https://a.test/x/y", "ftp://b.test/z", "ftp://b.test/z"},
+        {"https://a.test/x/y", "www.b.test/z", "www.b.test/z"},
+        {"https://a.test/x/y", "  https://b.test/z ; rel=next", "https://b.test/z"},
+        {"https://a.test/x/y", "//b.test/z", "https://b.test/z"},
+        {"https://a.test:8443/x/y?q=1", "/z/w", "https://a.test:8443/z/w"},
+        {"https://a.test/x/y", "z", "https://a.test/x/z"},
+        {"https://a.test/x/", "z?k=v", "https://a.test/x/z?k=v"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pix::redirectTarget(c.previous, c.location), c.expected) << c.location;
+    }
+}
+
+TEST(Transfer, EncodesUrlsAndMakesIdentifiers) {
+    EXPECT_EQ(pix::urlEncode("a b/c?d=é~_.-"), "a%20b%2Fc%3Fd%3D%C3%A9~_.-");
+    const std::regex guid(
+        R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})");
+    EXPECT_TRUE(std::regex_match(pix::newGuid(), guid));
+    const std::string txId = pix::newTxId();
+    EXPECT_TRUE(std::regex_match(txId, std::regex("[0-9A-F]{32}"))) << txId;
+    EXPECT_NE(pix::newTxId(), txId);
+}
+
+}  // namespace
