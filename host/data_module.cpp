@@ -10,6 +10,8 @@
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
 
+TDataModule_Library* DataModule_Library = nullptr;
+
 namespace {
 
 constexpr const char* kLocalizerFile = "traducaodevexpress.ini";

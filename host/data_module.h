@@ -32,3 +32,6 @@ class TDataModule_Library {
 // The design-time connection parameters: the development database of the settings and the
 // driver options the ERP's client sets.
 db::ParamList designTimeParams(const LibrarySettings& settings);
+
+// The library's data module, created at load and released by LibExit.
+extern TDataModule_Library* DataModule_Library;

@@ -1,22 +1,25 @@
 #include "host/library.h"
 
+#include <QApplication>
 #include <charconv>
 
+#include "framework/demo_accounting_error.h"
+#include "framework/erro_form.h"
 #include "framework/shared_routines.h"
-#include "host/library_forms.h"
+#include "host/data_module.h"
+#include "orders/consulta_pedidos.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
-
-TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
-TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
-TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
-TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
-TF_Erro* F_Erro = nullptr;
-TDataModule_Library* DataModule_Library = nullptr;
-TF_ConsultaPedidos* F_ConsultaPedidos = nullptr;
+#include "platform/ui/guard.h"
+#include "search/TF_PesquisaGlobal.h"
+#include "search/TF_PesquisaGlobal2.h"
+#include "search/TF_PesquisaGlobal5.h"
+#include "search/TF_PesquisaGlobal5Report.h"
+#include "search/search_dialogs.h"
+#include "services/bindings.h"
 
 namespace library {
 namespace {
@@ -82,12 +85,12 @@ bool clocksAgree(double server, double local) {
 }
 
 void load() {
-    registerServiceBindings();
+    services::ensureBindingsRegistered();
     ui::Application& app = ui::Application::instance();
-    F_PesquisaGlobal = app.createForm<TF_PesquisaGlobal>();
-    F_PesquisaGlobal2 = app.createForm<TF_PesquisaGlobal2>();
-    F_PesquisaGlobal5 = app.createForm<TF_PesquisaGlobal5>();
-    F_PesquisaGlobal5Report = app.createForm<TF_PesquisaGlobal5Report>();
+    F_PesquisaGlobal = app.createForm<search::TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = app.createForm<search::TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = app.createForm<search::TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = app.createForm<search::TF_PesquisaGlobal5Report>();
     F_Erro = app.createForm<TF_Erro>();
     DataModule_Library = app.createComponent<TDataModule_Library>();
     core::formatSettings().shortDateFormat = "dd/mm/yyyy";
@@ -114,7 +117,7 @@ void dbSync(void* databaseHandle) {
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.params()));
 }
 
-void showOrderQuery(bool modal) {
+void showOrderQuery(bool modal, bool demoAccountingError) {
     requireAlive();
     ui::Application& app = ui::Application::instance();
     try {
@@ -126,6 +129,12 @@ void showOrderQuery(bool modal) {
     TF_ConsultaPedidos* screen = F_ConsultaPedidos;
     // A screen of the library never ends the host's event loop when it closes.
     screen->setAttribute(Qt::WA_QuitOnClose, false);
+    if (demoAccountingError) {
+        // Raised once the screen handles its events, as an error of one of its handlers is.
+        QMetaObject::invokeMethod(
+            screen, [screen] { ui::guarded(screen, [] { GerarErroContabilDemonstracao(); }); },
+            Qt::QueuedConnection);
+    }
     const double server = DataHoraServidor().days();
     const double local = core::DateTime::now().days();
     if (!modal) {
@@ -158,7 +167,11 @@ void exit() {
     // Nothing of the library may outlive its unloading: the handler goes, and so do the
     // screens shown modeless.
     app.setOnException(nullptr);
-    destroyModelessScreens();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* screen = dynamic_cast<TF_ConsultaPedidos*>(widget); screen && app.owns(screen)) {
+            app.destroy(screen);
+        }
+    }
     F_ConsultaPedidos = nullptr;
     g_released = true;
 }

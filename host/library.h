@@ -1,23 +1,7 @@
 #pragma once
 
-#include "host/data_module.h"
-
-class TF_PesquisaGlobal;
-class TF_PesquisaGlobal2;
-class TF_PesquisaGlobal5;
-class TF_PesquisaGlobal5Report;
-class TF_Erro;
-class TF_ConsultaPedidos;
-
-// The library-wide objects, created at load and released by LibExit; F_ConsultaPedidos is the
-// order query screen created last.
-extern TF_PesquisaGlobal* F_PesquisaGlobal;
-extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
-extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
-extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
-extern TF_Erro* F_Erro;
-extern TDataModule_Library* DataModule_Library;
-extern TF_ConsultaPedidos* F_ConsultaPedidos;
+// The library-wide objects (the search dialogs, F_Erro, DataModule_Library,
+// F_ConsultaPedidos) are declared beside their classes; this file drives their lives.
 
 // The library's life as the host drives it through the entry points.
 namespace library {
@@ -29,7 +13,9 @@ void load();
 // host's language.
 void dbSync(void* databaseHandle);
 // Creates the order query screen and shows it modally (after the clock check) or modeless.
-void showOrderQuery(bool modal);
+// With demoAccountingError, the screen's first event raises the demo database's accounting
+// error, so that the inconsistency report can be seen.
+void showOrderQuery(bool modal, bool demoAccountingError = false);
 // Releases the shared objects, the error translator and the modeless screens.
 void exit();
 

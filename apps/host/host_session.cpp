@@ -102,10 +102,6 @@ void HostSession::writeSessionRows(const fs::path& folder, const HostOptions& op
     }
 }
 
-void HostSession::armDemoAccountingError() {
-    throw core::Error("--demo-accounting-error is not available with this database");
-}
-
 void runUntilScreensClose() {
     QTimer timer;
     timer.setInterval(200);

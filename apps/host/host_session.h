@@ -16,9 +16,6 @@ class HostSession {
     HostSession(const std::filesystem::path& folder, const HostOptions& options);
 
     void* handle() const { return database_.handle(); }
-    // Makes the next change of data in the demo database fail with an accounting error, so that
-    // the library's error translator shows its inconsistency report.
-    void armDemoAccountingError();
 
   private:
     void run(const std::string& sql);

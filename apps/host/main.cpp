@@ -13,6 +13,7 @@
 #include "apps/host/host_session.h"
 #include "apps/host/library_loader.h"
 #include "apps/host/screen_capture.h"
+#include "host/entry_points.h"
 
 namespace {
 
@@ -38,14 +39,12 @@ int run(const HostOptions& options) {
     HostSession session(folder, options);
     LibraryLoader library(libraryPath());
     library.DBSync(0, session.handle(), 0);
-    if (options.demoAccountingError) {
-        session.armDemoAccountingError();
-    }
     std::optional<ScreenCapture> capture;
     if (!options.screenshot.empty()) {
         capture.emplace(options.screenshot);
     }
-    library.Ex_F_ConsultaPedidos(0, options.modeless ? 0 : 1);
+    library.Ex_F_ConsultaPedidos(options.demoAccountingError ? kDemoAccountingError : 0,
+                                 options.modeless ? 0 : 1);
     if (options.modeless) {
         runUntilScreensClose();
     }

@@ -29,7 +29,9 @@ QSize FooterBar::sizeHint() const {
 void FooterBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    const int offset = area_.viewport()->mapTo(this, QPoint(0, 0)).x();
+    // The view's cells start where its viewport starts, which need not be where this bar does.
+    const int offset =
+        area_.viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
     for (int section = 0; section < header_.count(); ++section) {
         if (header_.isSectionHidden(section)) {
             continue;

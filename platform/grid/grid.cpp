@@ -265,6 +265,17 @@ bool Grid::allowFocus(const QModelIndex& index) {
     return allowed;
 }
 
+void Grid::followFocus(const QModelIndex& index) {
+    db::Query* source = master_.dataSource();
+    if (!index.isValid() || !source || !source->active()) {
+        return;
+    }
+    const RowNode node = MasterModel::nodeOf(index);
+    if (node.kind == RowKind::Record && node.id < source->recordCount()) {
+        ui::guarded(tree_, [&] { source->moveTo(node.id); });
+    }
+}
+
 void Grid::clicked(const QModelIndex& index) {
     const RowNode node = MasterModel::nodeOf(index);
     if (node.kind != RowKind::Record) {

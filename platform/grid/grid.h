@@ -84,6 +84,8 @@ class Grid : public QWidget {
     void clearPanels();
     void requireCurrent(const RowRef& row) const;
     bool allowFocus(const QModelIndex& index);
+    // Keeps the master data source's current row on the focused record.
+    void followFocus(const QModelIndex& index);
     void clicked(const QModelIndex& index);
     void collapseBelow(const QModelIndex& index);
     std::optional<int> rowHeight(const QModelIndex& index) const;

@@ -15,6 +15,7 @@ void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex&
         return;
     }
     QTreeView::currentChanged(current, previous);
+    grid_.followFocus(current);
 }
 
 void GridTreeView::focusInEvent(QFocusEvent* event) {

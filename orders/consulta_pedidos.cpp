@@ -1,0 +1,387 @@
+#include "orders/consulta_pedidos.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+
+#include "framework/num_edit.h"
+#include "framework/shared_routines.h"
+#include "orders/consulta_pedidos_detalhe_cliente.h"
+#include "orders/order_grid_views.h"
+#include "platform/core/errors.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_export.h"
+#include "platform/ui/application.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/lookup_combo.h"
+#include "platform/ui/query_lookup_source.h"
+#include "platform/ui/radio_group.h"
+#include "search/TF_PesquisaGlobal5.h"
+#include "search/search_dialogs.h"
+
+TF_ConsultaPedidos* F_ConsultaPedidos = nullptr;
+
+namespace {
+
+constexpr const char* kClientSearchSql =
+    "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\" FROM "
+    "VORTA_FIN.CLIENTE C";
+constexpr const char* kAllClients = "<Todos>";
+
+QFont msSansSerif(int points, bool bold, bool italic = false) {
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QToolButton* flatButton(QWidget* parent, QStyle::StandardPixmap glyph, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QApplication::style()->standardIcon(glyph));
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* navyBold(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(msSansSerif(8, true));
+    label->setStyleSheet("color: navy");
+    return label;
+}
+
+std::string upperExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return ext;
+}
+
+}  // namespace
+
+TF_ConsultaPedidos::TF_ConsultaPedidos(QWidget* parent)
+    : TF_Single_Form5(parent), companies_(std::make_unique<ui::QueryLookupSource>(data.Q_Empresa)) {
+    setWindowTitle("Consulta de Pedidos");
+    setFont(msSansSerif(8, false));
+    setClientSize(1054, 522);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    buildToolBar();
+    body()->addWidget(buildFilterPanel());
+    buildGrid();
+    body()->addWidget(cxGrid1, 1);
+    body()->addWidget(buildBottomPanel());
+    setTabOrder(ComboEmpresa, edtCliente);
+    setTabOrder(edtCliente, Data_Ini);
+    setTabOrder(Data_Ini, Data_Fim);
+    setTabOrder(Data_Fim, rgData);
+    setTabOrder(rgData, &cxGrid1->treeView());
+}
+
+TF_ConsultaPedidos::~TF_ConsultaPedidos() {
+    if (F_ConsultaPedidos == this) {
+        F_ConsultaPedidos = nullptr;
+    }
+}
+
+void TF_ConsultaPedidos::buildToolBar() {
+    ToolBar1->addSeparator();
+    B_Localiza = new QToolButton(ToolBar1);
+    B_Localiza->setText("&Localiza");
+    B_Localiza->setToolTip("Localiza um registro");
+    B_Localiza->setAutoRaise(true);
+    B_Localiza->setFont(msSansSerif(8, true));
+    B_Localiza->setStyleSheet("color: navy");
+    B_Localiza->setIcon(QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
+    B_Localiza->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    B_Localiza->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addWidget(B_Localiza);
+    ui::connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
+}
+
+QWidget* TF_ConsultaPedidos::buildFilterPanel() {
+    auto* Panel2 = new QWidget(this);
+    Panel2->setFixedHeight(78);
+    auto* rows = new QVBoxLayout(Panel2);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(2);
+    const auto row = [&] {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        rows->addLayout(line);
+        return line;
+    };
+    const auto label = [&](const char* text) {
+        auto* l = new QLabel(QString::fromUtf8(text), Panel2);
+        l->setFixedWidth(50);
+        return l;
+    };
+
+    QHBoxLayout* first = row();
+    first->addWidget(label("Empresa"));
+    ComboEmpresa = new ui::LookupComboBox(Panel2);
+    ComboEmpresa->setFixedWidth(338);
+    ComboEmpresa->setDropDownRows(5);
+    ComboEmpresa->setListSource(companies_.get());
+    ComboEmpresa->setKeyField("CODIGO_EMPRESA");
+    ComboEmpresa->setListField("RAZAO_SOCIAL");
+    ComboEmpresa->setOnCloseUp([this](QObject* sender) { ComboEmpresaCloseUp(sender); });
+    first->addWidget(ComboEmpresa);
+    first->addStretch();
+
+    auto* Panel1 = new QWidget(Panel2);
+    auto* client = new QHBoxLayout(Panel1);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(6);
+    client->addWidget(label("Cliente"));
+    edtCliente = new TNumEdit(Panel1);
+    edtCliente->setDecimals(0);
+    edtCliente->setShowSeparator(false);
+    edtCliente->setAlignment(TNumEdit::Alignment::Right);
+    edtCliente->setFixedWidth(58);
+    edtCliente->setOnExit([this](QObject* sender) { edtClienteExit(sender); });
+    ui::setOnKeyDown(edtCliente, [this](int& key, Qt::KeyboardModifiers shift) {
+        edtClienteKeyDown(edtCliente, key, shift);
+    });
+    client->addWidget(edtCliente);
+    b_Cliente = flatButton(Panel1, QStyle::SP_FileDialogContentsView, "");
+    ui::connect(b_Cliente, &QToolButton::clicked, this, [this] { b_ClienteClick(b_Cliente); });
+    client->addWidget(b_Cliente);
+    L_Cliente = navyBold(kAllClients, Panel1);
+    L_Cliente->setFixedWidth(300);
+    client->addWidget(L_Cliente);
+    client->addStretch();
+    rows->addWidget(Panel1);
+
+    QHBoxLayout* period = row();
+    period->addWidget(label("Período"));
+    Data_Ini = new ui::DateEdit(Panel2);
+    Data_Ini->setFixedWidth(105);
+    Data_Fim = new ui::DateEdit(Panel2);
+    Data_Fim->setFixedWidth(105);
+    rgData = new ui::RadioGroup(Panel2);
+    rgData->setFlat(true);
+    rgData->setStyleSheet("QGroupBox { border: none; }");
+    rgData->setColumns(2);
+    rgData->addItem("Faturamento", "F");
+    rgData->addItem("Emissão", "E");
+    rgData->setItemIndex(0);
+    rgData->setOnExit([this](QObject* sender) { rgDataExit(sender); });
+    period->addWidget(Data_Ini);
+    period->addWidget(Data_Fim);
+    period->addWidget(rgData);
+    period->addStretch();
+    return Panel2;
+}
+
+void TF_ConsultaPedidos::buildGrid() {
+    cxGrid1 = new grid::Grid(this);
+    DTVPedido = &cxGrid1->masterView();
+    configurePedidoView(*DTVPedido);
+    DTVItemPedido = &cxGrid1->addDetailView("DTVItemPedido");
+    configureItemPedidoView(*DTVItemPedido);
+    DTVPedido->canFocusRecord = [this](grid::TableView&, const grid::RowRef& row) {
+        return DTVPedidoCanFocusRecord(row);
+    };
+    DTVPedido->onKeyDown = [this](grid::TableView&, int& key, Qt::KeyboardModifiers shift) {
+        DTVPedidoKeyDown(key, shift);
+    };
+    DTVPedido->column("DTVPedidoRAZAO_SOCIAL_CLIENTE").onStart = [this](grid::TableView&, size_t) {
+        DTVPedidoRAZAO_SOCIAL_CLIENTEPropertiesStartClick(cxGrid1);
+    };
+    cxGrid1->refreshLayout();
+    cxGrid1->setDataSource(*DTVPedido, &data.Q_Pedidos);
+    cxGrid1->setDataSource(*DTVItemPedido, &data.Q_ItemPedido);
+}
+
+QWidget* TF_ConsultaPedidos::buildBottomPanel() {
+    auto* Panel3 = new QWidget(this);
+    Panel3->setFixedHeight(38);
+    auto* layout = new QHBoxLayout(Panel3);
+    layout->setContentsMargins(8, 2, 8, 2);
+    auto* captions = new QVBoxLayout;
+    captions->setSpacing(0);
+    Label20 = new QLabel("Resultado considerando Permissão de Região de Venda", Panel3);
+    Label2 = new QLabel("Resultado não descontando as Devoluções do Período", Panel3);
+    for (QLabel* caption : {Label20, Label2}) {
+        caption->setFont(msSansSerif(7, false, true));
+        caption->setFixedWidth(489);
+        captions->addWidget(caption);
+    }
+    layout->addLayout(captions);
+    layout->addStretch();
+    B_ExportarExcel =
+        flatButton(Panel3, QStyle::SP_DialogSaveButton, "Exportar dados do pedido para o Excel");
+    B_ExportarExcel->setIconSize(QSize(24, 24));
+    ui::connect(B_ExportarExcel, &QToolButton::clicked, this,
+                [this] { B_ExportarExcelClick(B_ExportarExcel); });
+    layout->addWidget(B_ExportarExcel, 0, Qt::AlignRight | Qt::AlignBottom);
+    return Panel3;
+}
+
+core::Variant TF_ConsultaPedidos::companyKey() const {
+    return ComboEmpresa->keyValue();
+}
+
+double TF_ConsultaPedidos::clientCode() const {
+    return edtCliente->value();
+}
+
+core::DateTime TF_ConsultaPedidos::firstDay() const {
+    return Data_Ini->value();
+}
+
+core::DateTime TF_ConsultaPedidos::lastDay() const {
+    return Data_Fim->value();
+}
+
+std::string TF_ConsultaPedidos::periodKind() const {
+    return rgData->value().toStdString();
+}
+
+void TF_ConsultaPedidos::FormShow(QObject* sender) {
+    TF_Single_Form5::FormShow(sender);
+    data.openCompanies();
+    ComboEmpresa->refresh();
+    ComboEmpresa->setKeyValue(EmpresaPadrao());
+    Data_Ini->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
+    Data_Fim->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
+    reload();
+}
+
+void TF_ConsultaPedidos::B_LocalizaClick(QObject*) {
+    reload();
+}
+
+void TF_ConsultaPedidos::ComboEmpresaCloseUp(QObject*) {
+    reload();
+}
+
+void TF_ConsultaPedidos::rgDataExit(QObject*) {
+    reload();
+}
+
+void TF_ConsultaPedidos::reload() {
+    data.reload();
+    B_ExportarExcel->setEnabled(data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty());
+    // Showing the first order closed is a nicety: nothing is said when it cannot be done.
+    try {
+        if (data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty()) {
+            if (const auto focused = cxGrid1->focusedRow()) {
+                cxGrid1->collapse(*focused, false);
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TF_ConsultaPedidos::edtClienteExit(QObject*) {
+    if (edtCliente->value() == 0) {
+        L_Cliente->setText(kAllClients);
+        return;
+    }
+    const core::Variant name = BuscaValorCampo("VORTA_FIN.CLIENTE", "RAZAO_SOCIAL",
+                                               "CODIGO_CLIENTE", "", edtCliente->value());
+    if (name.isNull()) {
+        ui::messageDlg("Cliente Inválido !", ui::MsgKind::Error, ui::MsgButtons::Ok);
+        L_Cliente->setText("");
+        edtCliente->setFocus();
+        throw core::SilentAbort();
+    }
+    L_Cliente->setText(QString::fromStdString(name.toString()));
+}
+
+void TF_ConsultaPedidos::edtClienteKeyDown(QObject*, int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_F3) {
+        b_ClienteClick(b_Cliente);
+    }
+}
+
+void TF_ConsultaPedidos::b_ClienteClick(QObject*) {
+    edtCliente->setFocus();
+    const core::Variant chosen =
+        F_PesquisaGlobal5->Open(kClientSearchSql, 1, 2, 1, search::pgWordSearch, "");
+    if (!chosen.isNull()) {
+        edtCliente->setValue(chosen.toDouble());
+        edtClienteExit(edtCliente);
+    }
+}
+
+bool TF_ConsultaPedidos::DTVPedidoCanFocusRecord(const grid::RowRef& record) {
+    RecordItemPedido = record;
+    return true;
+}
+
+void TF_ConsultaPedidos::DTVPedidoKeyDown(int& key, Qt::KeyboardModifiers) {
+    // The arrows fold and unfold the remembered order as a convenience; a row of an earlier
+    // reload, or none yet, is left alone without a word.
+    try {
+        if (key == Qt::Key_Left && RecordItemPedido) {
+            cxGrid1->collapse(*RecordItemPedido, true);
+        } else if (key == Qt::Key_Right && RecordItemPedido) {
+            cxGrid1->expand(*RecordItemPedido, true);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TF_ConsultaPedidos::DTVPedidoRAZAO_SOCIAL_CLIENTEPropertiesStartClick(QObject*) {
+    auto* dialog = ui::makeForm<TF_ConsultaPedidosDetalheCliente>().release();
+    try {
+        dialog->Q_Cliente.close();
+        dialog->Q_Cliente.paramByName("codigo_cliente")
+            .setAsFloat(data.Q_Pedidos.fieldByName("CODIGO_CLIENTE").asFloat());
+        dialog->Q_Cliente.open();
+        dialog->showModal();
+    } catch (...) {
+        dialog->Q_Cliente.close();
+        ui::Application::instance().release(dialog);
+        throw;
+    }
+    dialog->Q_Cliente.close();
+    ui::Application::instance().release(dialog);
+}
+
+void TF_ConsultaPedidos::B_ExportarExcelClick(QObject*) {
+    if (!B_ExportarExcel->isEnabled() || !data.Q_Pedidos.active() || data.Q_Pedidos.isEmpty()) {
+        return;
+    }
+    cxGrid1->collapseAll();
+    cxGrid1->setFocusedView(*DTVPedido);
+    ExportarGridExcel(*cxGrid1);
+}
+
+// A failed write reaches the error display like any other error, and leaves no partial file:
+// the user must know that the spreadsheet was not written.
+void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
+    const std::string chosen = NomeArquivoExportacao();
+    if (chosen.empty()) {
+        return;
+    }
+    const std::string extension = upperExtension(chosen);
+    if (extension != ".XLS" && extension != ".XLSX") {
+        throw core::Error("Extensão de arquivo não suportada!");
+    }
+    const std::string target = std::filesystem::path(chosen).replace_extension(".xls").string();
+    std::error_code ec;
+    if (target != chosen && std::filesystem::exists(target, ec) &&
+        ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,
+                       ui::MsgButtons::YesNo) != ui::ModalResult::Yes) {
+        return;
+    }
+    grid::exportToXls(grid, target);
+    ui::messageDlg("Exportação do grid concluída.", ui::MsgKind::Information, ui::MsgButtons::Ok);
+}
