@@ -85,6 +85,7 @@ bool clocksAgree(double server, double local) {
 }
 
 void load() {
+    g_released = false;
     services::ensureBindingsRegistered();
     ui::Application& app = ui::Application::instance();
     F_PesquisaGlobal = app.createForm<search::TF_PesquisaGlobal>();
@@ -167,10 +168,15 @@ void exit() {
     // Nothing of the library may outlive its unloading: the handler goes, and so do the
     // screens shown modeless.
     app.setOnException(nullptr);
+    std::vector<TF_ConsultaPedidos*> screens;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* screen = dynamic_cast<TF_ConsultaPedidos*>(widget); screen && app.owns(screen)) {
-            app.destroy(screen);
+            screens.push_back(screen);
         }
+    }
+    // Collected first: destroying a screen destroys its own windows (menus) listed after it.
+    for (TF_ConsultaPedidos* screen : screens) {
+        app.destroy(screen);
     }
     F_ConsultaPedidos = nullptr;
     g_released = true;

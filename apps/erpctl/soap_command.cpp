@@ -1,0 +1,87 @@
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "apps/erpctl/commands.h"
+#include "platform/soap/envelope.h"
+#include "platform/soap/invocation_registry.h"
+#include "platform/soap/type_registry.h"
+#include "services/bindings.h"
+
+namespace {
+
+void printUsage(std::ostream& err) {
+    err << "usage: erpctl soap list\n"
+           "       erpctl soap envelope INTERFACE OPERATION\n"
+           "INTERFACE is a name (the first registration) or MODULE.NAME.\n";
+}
+
+std::string orNone(const std::string& text) {
+    return text.empty() ? "(none)" : text;
+}
+
+int listRegistrations(std::ostream& out) {
+    out << "Interfaces, in registration order:\n";
+    for (const auto& entry : soap::invocationRegistry().interfaces()) {
+        out << "  " << entry->type->module << "." << entry->type->name << "\n"
+            << "    namespace:   " << entry->ns << "\n"
+            << "    SOAP action: " << orNone(entry->soapActionTemplate) << "\n"
+            << "    style:       "
+            << (entry->isDocumentStyle() ? "document/literal" : "RPC/encoded") << "\n"
+            << "    encoding:    " << orNone(entry->encoding) << "\n"
+            << "    operations:  " << entry->type->operations.size() << "\n";
+    }
+    out << "\nTypes per module (classes, of them under an external name; arrays; enumerations; "
+           "array item names):\n";
+    for (const std::string& module : soap::typeRegistry().modules()) {
+        const soap::TypeCounts c = soap::typeRegistry().countsFor(module);
+        out << "  " << std::left << std::setw(24) << module << " " << c.classes << " ("
+            << c.classesWithExternalName << "); " << c.arrays << "; " << c.enumerations << "; "
+            << c.arrayItemNames << "\n";
+    }
+    return 0;
+}
+
+const soap::InterfaceEntry* findInterface(const std::string& name) {
+    const auto dot = name.find('.');
+    if (dot != std::string::npos) {
+        return soap::invocationRegistry().find(name.substr(0, dot), name.substr(dot + 1));
+    }
+    const auto all = soap::invocationRegistry().findAll(name);
+    return all.empty() ? nullptr : all.front();
+}
+
+int printEnvelope(const std::string& interfaceName, const std::string& operationName,
+                  std::ostream& out, std::ostream& err) {
+    const soap::InterfaceEntry* entry = findInterface(interfaceName);
+    if (entry == nullptr) {
+        err << "erpctl soap: no interface " << interfaceName << " is registered\n";
+        return 1;
+    }
+    const soap::OperationInfo* op = entry->findOperation(operationName);
+    if (op == nullptr) {
+        err << "erpctl soap: " << interfaceName << " has no operation " << operationName << "\n";
+        return 1;
+    }
+    // Every argument unassigned: what a call with default arguments puts on the wire.
+    const std::vector<soap::ValueRef> args(op->params.size());
+    const std::string envelope =
+        soap::buildRequestEnvelope(*entry, *op, args, soap::typeRegistry());
+    out << "SOAPAction: \"" << entry->soapAction(op->name) << "\"\n"
+        << "Content-Type: text/xml; charset="
+        << (entry->encoding.empty() ? "utf-8" : entry->encoding) << "\n\n"
+        << soap::prettyPrintXml(envelope);
+    return 0;
+}
+
+}  // namespace
+
+int runSoapCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+    services::ensureBindingsRegistered();
+    if (args.size() == 1 && args[0] == "list")
+        return listRegistrations(out);
+    if (args.size() == 3 && args[0] == "envelope")
+        return printEnvelope(args[1], args[2], out, err);
+    printUsage(err);
+    return 2;
+}

@@ -1,0 +1,278 @@
+#include "platform/soap/deserializer.h"
+
+#include <vector>
+
+#include "platform/soap/errors.h"
+#include "platform/soap/scalar_kinds.h"
+
+namespace soap {
+
+namespace {
+
+const char* chars(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+[[noreturn]] void fail(const xmlNode* node, const std::string& what) {
+    throw ResponseError("Element " + elementPath(node) + ": " + what);
+}
+
+[[noreturn]] void invalidValue(const xmlNode* node, std::string_view text,
+                               std::string_view typeName) {
+    fail(node, "\"" + std::string(text) + "\" is not a valid " + std::string(typeName));
+}
+
+core::Variant parseVariant(const xmlNode* node, const std::string& text) {
+    // The value's type comes from its xsi:type ("xsd:int"); without one it is text.
+    std::string typeName;
+    if (xmlChar* type = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("type"),
+                                     reinterpret_cast<const xmlChar*>(kXsiNamespace.data()))) {
+        typeName = chars(type);
+        xmlFree(type);
+        if (const auto colon = typeName.find(':'); colon != std::string::npos) {
+            typeName.erase(0, colon + 1);
+        }
+    }
+    if (typeName == "int" || typeName == "long" || typeName == "short" ||
+        typeName == "unsignedByte") {
+        const auto value = parseInteger<std::int64_t>(text);
+        if (!value)
+            invalidValue(node, text, "xs:" + typeName);
+        return core::Variant(*value);
+    }
+    if (typeName == "double" || typeName == "decimal" || typeName == "float") {
+        const auto value = parseDouble(text);
+        if (!value)
+            invalidValue(node, text, "xs:" + typeName);
+        return core::Variant(*value);
+    }
+    if (typeName == "dateTime") {
+        const auto value = XsDateTime::parse(text);
+        if (!value)
+            invalidValue(node, text, "xs:dateTime");
+        return core::Variant(value->time);
+    }
+    return core::Variant(text);
+}
+
+std::string innerXml(const xmlNode* node) {
+    std::string result;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        xmlNodeDump(buffer, node->doc, const_cast<xmlNode*>(child), 0, 0);
+    }
+    result.assign(chars(xmlBufferContent(buffer)),
+                  static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return result;
+}
+
+template <class T>
+T parseScalar(const xmlNode* node, const std::string& text, Kind kind) {
+    std::optional<T> value;
+    if constexpr (std::is_same_v<T, std::string>) {
+        return text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        value = parseBoolean(text);
+    } else if constexpr (std::is_same_v<T, double>) {
+        value = parseDouble(text);
+    } else if constexpr (std::is_integral_v<T>) {
+        value = parseInteger<T>(text);
+    } else if constexpr (std::is_same_v<T, core::Variant>) {
+        return parseVariant(node, text);
+    } else if constexpr (std::is_same_v<T, XmlFragment>) {
+        return XmlFragment{innerXml(node)};
+    } else {
+        value = T::parse(text);
+    }
+    if (!value)
+        invalidValue(node, text, "xs:" + std::string(schemaTypeName(kind)));
+    return *value;
+}
+
+int parseEnum(const xmlNode* node, const EnumInfo& info) {
+    const std::string text = elementText(node);
+    for (std::size_t i = 0; i < info.values.size(); ++i) {
+        if (info.values[i] == text)
+            return static_cast<int>(i);
+    }
+    fail(node, "\"" + text + "\" is not a value of enumeration " + std::string(info.name));
+}
+
+bool isElement(const xmlNode* node) {
+    return node->type == XML_ELEMENT_NODE;
+}
+
+}  // namespace
+
+std::string_view namespaceOf(const xmlNode* node) {
+    return node->ns != nullptr && node->ns->href != nullptr ? chars(node->ns->href) : "";
+}
+
+std::string_view localName(const xmlNode* node) {
+    return chars(node->name);
+}
+
+std::string elementPath(const xmlNode* node) {
+    std::vector<std::string_view> names;
+    for (; node != nullptr && node->type == XML_ELEMENT_NODE; node = node->parent) {
+        if (localName(node) == "Body")
+            break;
+        names.push_back(localName(node));
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty())
+            path += '/';
+        path += *it;
+    }
+    return path;
+}
+
+bool isNil(const xmlNode* node) {
+    xmlChar* nil = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("nil"),
+                                reinterpret_cast<const xmlChar*>(kXsiNamespace.data()));
+    if (nil == nullptr)
+        return false;
+    const std::string_view value = chars(nil);
+    const bool result = value == "true" || value == "1";
+    xmlFree(nil);
+    return result;
+}
+
+std::string elementText(const xmlNode* node) {
+    std::string text;
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            text += chars(child->content);
+        } else if (isElement(child)) {
+            fail(child, "unexpected element where a value was expected");
+        }
+    }
+    return text;
+}
+
+void Deserializer::readElement(const ElementSpec& spec, const xmlNode* node, FieldBase& field) {
+    if (encoding_ == Encoding::Soap && xmlHasProp(node, reinterpret_cast<const xmlChar*>("href"))) {
+        fail(node, "multi-reference values are not supported");
+    }
+    if (isNil(node)) {
+        if (!hasFlag(spec.flags, kNillable))
+            fail(node, "nil is not allowed here");
+        switch (spec.type.kind) {
+            case Kind::Enum:
+                static_cast<EnumField&>(field).clear();
+                return;
+            case Kind::Object:
+                static_cast<ObjectField&>(field).clear();
+                return;
+            case Kind::Array:
+                return;
+            default:
+                visitScalarKind(spec.type.kind, [&]<class T>(std::type_identity<T>) {
+                    static_cast<Value<T>&>(field).clear();
+                });
+                return;
+        }
+    }
+    switch (spec.type.kind) {
+        case Kind::Enum:
+            static_cast<EnumField&>(field).setIndex(parseEnum(node, spec.type.enumInfo()));
+            return;
+        case Kind::Object: {
+            std::unique_ptr<Remotable> object = spec.type.classInfo().create();
+            readMembers(node, *object);
+            static_cast<ObjectField&>(field).reset(std::move(object));
+            return;
+        }
+        case Kind::Array:
+            readArrayItems(spec, node, static_cast<ArrayField&>(field));
+            return;
+        default:
+            break;
+    }
+    visitScalarKind(spec.type.kind, [&]<class T>(std::type_identity<T>) {
+        const std::string text = spec.type.kind == Kind::Xml ? std::string() : elementText(node);
+        static_cast<Value<T>&>(field).set(parseScalar<T>(node, text, spec.type.kind));
+    });
+}
+
+void Deserializer::readArrayItems(const ElementSpec& spec, const xmlNode* node, ArrayField& array) {
+    array.markAssigned();
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (!isElement(child))
+            continue;
+        const bool anyItemName = encoding_ == Encoding::Soap;
+        if (!anyItemName &&
+            (localName(child) != spec.itemName || namespaceOf(child) != spec.itemNs)) {
+            fail(child,
+                 "unknown element; the array's items are named " + std::string(spec.itemName));
+        }
+        appendItem(spec.type.arrayInfo().item, child, array);
+    }
+}
+
+void Deserializer::appendItem(const TypeRef& item, const xmlNode* node, ArrayField& array) {
+    switch (item.kind) {
+        case Kind::Object: {
+            auto& objects = static_cast<ObjectArrayField&>(array);
+            if (isNil(node))
+                return objects.append(nullptr);
+            std::unique_ptr<Remotable> object = item.classInfo().create();
+            readMembers(node, *object);
+            objects.append(std::move(object));
+            return;
+        }
+        case Kind::Enum:
+            static_cast<EnumArrayField&>(array).appendIndex(parseEnum(node, item.enumInfo()));
+            return;
+        case Kind::Array:
+            fail(node, "arrays of arrays are not supported");
+        default:
+            break;
+    }
+    visitScalarKind(item.kind, [&]<class T>(std::type_identity<T>) {
+        auto& scalars = static_cast<ScalarArray<T>&>(array);
+        if (isNil(node))
+            return scalars.add(T{});
+        const std::string text = item.kind == Kind::Xml ? std::string() : elementText(node);
+        scalars.add(parseScalar<T>(node, text, item.kind));
+    });
+}
+
+void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
+    const ClassInfo& info = object.classInfo();
+    const ClassLayout& layout = types_.layout(info);
+    const std::vector<MemberNames>& names = types_.memberNames(info);
+    const FieldList fields = object.publishedFields();
+    std::vector<bool> seen(layout.fields.size(), false);
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE && !xmlIsBlankNode(const_cast<xmlNode*>(child))) {
+            fail(node, "unexpected text among the elements of " + std::string(info.name));
+        }
+        if (!isElement(child))
+            continue;
+        const auto found = layout.byName.find(localName(child));
+        if (found == layout.byName.end())
+            fail(child, "unknown element in " + std::string(info.name));
+        const ClassLayout::Field& field = layout.fields[found->second];
+        const FieldInfo& fi = *field.info;
+        const ElementSpec spec = memberSpec(fi, names[found->second], encoding_);
+        if (encoding_ == Encoding::Literal && namespaceOf(child) != spec.ns) {
+            fail(child, "unknown element in " + std::string(info.name) + " (namespace \"" +
+                            std::string(namespaceOf(child)) + "\", expected \"" +
+                            std::string(spec.ns) + "\")");
+        }
+        FieldBase& target = *fields[found->second];
+        if (hasFlag(fi.flags, kUnbounded) && fi.type.kind == Kind::Array) {
+            appendItem(fi.type.arrayInfo().item, child, static_cast<ArrayField&>(target));
+            continue;
+        }
+        if (seen[found->second])
+            fail(child, "element appears more than once");
+        seen[found->second] = true;
+        readElement(spec, child, target);
+    }
+}
+
+}  // namespace soap

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+
+#include "platform/soap/remotable.h"
+#include "platform/soap/serializer.h"
+#include "platform/soap/type_registry.h"
+
+namespace soap {
+
+// Fills properties from document/literal elements. Any element that does not fit the contract
+// raises ResponseError naming it; the caller discards what was being filled.
+class Deserializer {
+  public:
+    explicit Deserializer(const TypeRegistry& types, Encoding encoding = Encoding::Literal)
+        : types_(types), encoding_(encoding) {}
+
+    // Reads one element into `field`, a property of the kind `spec.type` describes. Unbounded
+    // arrays are read one item per element through appendItem.
+    void readElement(const ElementSpec& spec, const xmlNode* node, FieldBase& field);
+    void appendItem(const TypeRef& item, const xmlNode* node, ArrayField& array);
+    // Reads the children of `node` into the properties of `object`.
+    void readMembers(const xmlNode* node, Remotable& object);
+
+  private:
+    void readArrayItems(const ElementSpec& spec, const xmlNode* node, ArrayField& array);
+
+    const TypeRegistry& types_;
+    Encoding encoding_;
+};
+
+// The element's path from the SOAP body ("AdicionarCargaResult/Objeto/Status"), for messages.
+std::string elementPath(const xmlNode* node);
+std::string_view namespaceOf(const xmlNode* node);
+std::string_view localName(const xmlNode* node);
+bool isNil(const xmlNode* node);
+// The element's text; raises ResponseError when it holds child elements instead.
+std::string elementText(const xmlNode* node);
+
+}  // namespace soap

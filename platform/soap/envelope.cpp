@@ -1,0 +1,345 @@
+#include "platform/soap/envelope.h"
+
+#include <iconv.h>
+#include <libxml/parser.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/soap/deserializer.h"
+#include "platform/soap/errors.h"
+
+namespace soap {
+
+namespace {
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
+
+bool isUtf8(std::string_view encoding) {
+    std::string lower(encoding);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.empty() || lower == "utf-8" || lower == "utf8";
+}
+
+std::string transcode(const std::string& utf8, const std::string& encoding) {
+    iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        throw core::Error("Unsupported message encoding " + encoding);
+    }
+    std::string out(utf8.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1)) {
+        throw core::Error("The request holds text that " + encoding + " cannot represent");
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+const xmlNode* firstElement(const xmlNode* node) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE)
+            return node;
+    }
+    return nullptr;
+}
+
+std::string childText(const xmlNode* parent, std::string_view name) {
+    for (const xmlNode* c = firstElement(parent->children); c; c = firstElement(c->next)) {
+        if (localName(c) == name) {
+            xmlChar* content = xmlNodeGetContent(c);
+            std::string text = content ? reinterpret_cast<const char*>(content) : "";
+            xmlFree(content);
+            return text;
+        }
+    }
+    return {};
+}
+
+std::string childXml(const xmlNode* parent, std::string_view name) {
+    for (const xmlNode* c = firstElement(parent->children); c; c = firstElement(c->next)) {
+        if (localName(c) != name)
+            continue;
+        xmlBufferPtr buffer = xmlBufferCreate();
+        xmlNodeDump(buffer, c->doc, const_cast<xmlNode*>(c), 0, 0);
+        std::string xml(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                        static_cast<std::size_t>(xmlBufferLength(buffer)));
+        xmlBufferFree(buffer);
+        return xml;
+    }
+    return {};
+}
+
+DocPtr parseResponse(std::string_view body, std::string_view charset) {
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (ctxt == nullptr)
+        throw std::bad_alloc();
+    const std::string encoding(charset);
+    // No network access and no entity expansion: the answer comes from outside.
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, body.data(), static_cast<int>(body.size()), nullptr,
+                                    encoding.empty() ? nullptr : encoding.c_str(),
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::string message;
+    if (doc == nullptr || !ctxt->wellFormed) {
+        const xmlError* error = xmlCtxtGetLastError(ctxt);
+        message = error && error->message ? error->message : "unreadable";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+            message.pop_back();
+        }
+        if (doc != nullptr)
+            xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (doc == nullptr)
+        throw ResponseError("The response is not well-formed XML: " + message);
+    return DocPtr(doc);
+}
+
+[[noreturn]] void throwFault(const xmlNode* fault, int httpStatus) {
+    throw Fault(childText(fault, "faultcode"), childText(fault, "faultstring"),
+                childXml(fault, "detail"), httpStatus);
+}
+
+const xmlNode* bodyContent(const xmlDoc* doc) {
+    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
+    if (root == nullptr || localName(root) != "Envelope" ||
+        namespaceOf(root) != kEnvelopeNamespace) {
+        throw ResponseError("The response is not a SOAP 1.1 envelope (root element " +
+                            std::string(root ? localName(root) : "none") + ")");
+    }
+    for (const xmlNode* c = firstElement(root->children); c; c = firstElement(c->next)) {
+        if (localName(c) == "Body" && namespaceOf(c) == kEnvelopeNamespace) {
+            return firstElement(c->children);
+        }
+    }
+    throw ResponseError("The response envelope has no Body");
+}
+
+Encoding encodingOf(const InterfaceEntry& iface) {
+    return iface.isDocumentStyle() ? Encoding::Literal : Encoding::Soap;
+}
+
+DocPtr parseEnvelopeBody(std::string_view body, std::string_view charset, const xmlNode*& content) {
+    DocPtr doc = parseResponse(body, charset);
+    content = bodyContent(doc.get());
+    if (content == nullptr)
+        throw ResponseError("The response's SOAP body is empty");
+    return doc;
+}
+
+char hexDigit(int value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+
+void appendUrlEncoded(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hexDigit(u >> 4);
+            out += hexDigit(u);
+        }
+    }
+}
+
+}  // namespace
+
+ElementSpec paramSpec(const InterfaceEntry& iface, const OperationInfo& op, const ParamInfo& param,
+                      const TypeRegistry& types) {
+    ElementSpec spec{param.name, {}, 0, param.type, {}, {}};
+    const ElementInfo* info = iface.paramInfo(op.name, param.name);
+    if (info != nullptr)
+        spec.flags = info->flags;
+    if (iface.isDocumentStyle() && !hasFlag(spec.flags, kUnqualified))
+        spec.ns = iface.ns;
+    if (param.type.kind == Kind::Array) {
+        spec.itemName = info && !info->arrayItemName.empty()
+                            ? std::string_view(info->arrayItemName)
+                            : types.itemXmlName(param.type.arrayInfo().item);
+        // Unqualified elements come from schemas whose local elements are all unqualified.
+        if (!hasFlag(spec.flags, kUnqualified)) {
+            spec.itemNs = info && !info->ns.empty()
+                              ? std::string_view(info->ns)
+                              : std::string_view(types.arrayEntry(param.type.arrayInfo()).ns);
+        }
+    }
+    return spec;
+}
+
+ElementSpec returnSpec(const InterfaceEntry& iface, const OperationInfo& op,
+                       const TypeRegistry& types, std::string& nameStorage) {
+    const ElementInfo* method = iface.methodInfo(op.name);
+    if (method != nullptr && !method->name.empty()) {
+        nameStorage = method->name;
+    } else {
+        nameStorage = iface.isDocumentStyle() ? std::string(op.name) + "Result" : "return";
+    }
+    const std::string_view name = nameStorage;
+    const ParamInfo asParam{name, op.result, PassingMode::Out};
+    ElementSpec spec = paramSpec(iface, op, asParam, types);
+    spec.name = name;
+    if (method != nullptr) {
+        spec.flags = method->flags;
+        if (iface.isDocumentStyle() && !hasFlag(spec.flags, kUnqualified)) {
+            spec.ns = iface.ns;
+        } else {
+            spec.ns = {};
+        }
+    }
+    if (hasFlag(spec.flags, kUnqualified))
+        spec.itemNs = {};
+    return spec;
+}
+
+std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
+                                 std::span<const ValueRef> args, const TypeRegistry& types) {
+    if (args.size() != op.params.size()) {
+        throw core::Error("Operation " + std::string(op.name) + " takes " +
+                          std::to_string(op.params.size()) + " arguments");
+    }
+    XmlWriter writer;
+    writer.bindFixedPrefix("SOAP-ENV", std::string(kEnvelopeNamespace));
+    writer.bindFixedPrefix("xsd", std::string(kXsdNamespace));
+    writer.bindFixedPrefix("xsi", std::string(kXsiNamespace));
+    writer.startElement(kEnvelopeNamespace, "Envelope");
+    writer.declareNamespace(kXsdNamespace);
+    writer.declareNamespace(kXsiNamespace);
+    if (!iface.isDocumentStyle()) {
+        writer.bindFixedPrefix("SOAP-ENC", std::string(kEncodingNamespace));
+        writer.declareNamespace(kEncodingNamespace);
+    }
+    writer.startElement(kEnvelopeNamespace, "Body");
+    writer.startElement(iface.ns, op.name);
+    if (!iface.isDocumentStyle()) {
+        writer.attribute(kEnvelopeNamespace, "encodingStyle", kEncodingNamespace);
+    }
+    Serializer serializer(writer, types, encodingOf(iface));
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+        if (op.params[i].mode == PassingMode::Out)
+            continue;
+        serializer.writeElement(paramSpec(iface, op, op.params[i], types), args[i]);
+    }
+    writer.endElement();
+    writer.endElement();
+    writer.endElement();
+    const std::string encoding = iface.encoding.empty() ? "utf-8" : iface.encoding;
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + writer.output();
+    return isUtf8(encoding) ? text : transcode(text, encoding);
+}
+
+void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
+                          std::string_view body, std::string_view charset, int httpStatus,
+                          FieldBase* result, std::span<const ReceivedParam> received,
+                          const TypeRegistry& types) {
+    const xmlNode* content = nullptr;
+    const DocPtr doc = parseEnvelopeBody(body, charset, content);
+    if (localName(content) == "Fault" && namespaceOf(content) == kEnvelopeNamespace) {
+        throwFault(content, httpStatus);
+    }
+    const std::string wrapper = std::string(op.name) + "Response";
+    if (localName(content) != wrapper ||
+        (iface.isDocumentStyle() && namespaceOf(content) != iface.ns)) {
+        throw ResponseError("Element " + elementPath(content) + ": unexpected in the SOAP body, " +
+                            "expected " + wrapper);
+    }
+    std::string returnName;
+    const ElementSpec resultSpec = returnSpec(iface, op, types, returnName);
+    Deserializer reader(types, encodingOf(iface));
+    bool seenResult = false;
+    for (const xmlNode* c = firstElement(content->children); c; c = firstElement(c->next)) {
+        const auto param = std::find_if(
+            received.begin(), received.end(),
+            [&](const ReceivedParam& r) { return op.params[r.paramIndex].name == localName(c); });
+        if (param != received.end()) {
+            const ElementSpec spec = paramSpec(iface, op, op.params[param->paramIndex], types);
+            reader.readElement(spec, c, *param->holder);
+            continue;
+        }
+        // RPC style: the first accessor that is not a parameter is the return value.
+        const bool isResult = iface.isDocumentStyle() ? localName(c) == resultSpec.name &&
+                                                            namespaceOf(c) == resultSpec.ns
+                                                      : !seenResult;
+        if (!isResult || result == nullptr || seenResult) {
+            throw ResponseError("Element " + elementPath(c) + ": unknown element in " + wrapper);
+        }
+        seenResult = true;
+        reader.readElement(resultSpec, c, *result);
+    }
+}
+
+void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std::string_view body,
+                       std::string_view charset, FieldBase* result, const TypeRegistry& types) {
+    const DocPtr doc = parseResponse(body, charset);
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (result == nullptr)
+        return;
+    if (root == nullptr || namespaceOf(root) != iface.ns) {
+        throw ResponseError("The answer's root element " +
+                            std::string(root ? localName(root) : "(none)") +
+                            " is not in namespace " + iface.ns);
+    }
+    const ElementSpec spec{localName(root), iface.ns, kNillable, op.result, {}, {}};
+    Deserializer(types).readElement(spec, root, *result);
+}
+
+std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) {
+    std::string fields;
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+        const ParamInfo& param = op.params[i];
+        if (param.mode == PassingMode::Out)
+            continue;
+        if (param.type.kind == Kind::Object || param.type.kind == Kind::Array) {
+            throw core::Error("Parameter " + std::string(param.name) +
+                              " cannot be sent as a form field");
+        }
+        if (!fields.empty())
+            fields += '&';
+        appendUrlEncoded(fields, param.name);
+        fields += '=';
+        if (args[i].present)
+            appendUrlEncoded(fields, scalarText(param.type, args[i].data));
+    }
+    return fields;
+}
+
+void throwIfFault(std::string_view body, std::string_view charset, int httpStatus) {
+    DocPtr doc;
+    const xmlNode* content = nullptr;
+    try {
+        doc = parseResponse(body, charset);
+        content = bodyContent(doc.get());
+    } catch (const ResponseError&) {
+        return;  // not an envelope: nothing to report beyond the HTTP status
+    }
+    if (content != nullptr && localName(content) == "Fault" &&
+        namespaceOf(content) == kEnvelopeNamespace) {
+        throwFault(content, httpStatus);
+    }
+}
+
+std::string prettyPrintXml(std::string_view xml) {
+    const DocPtr doc = parseResponse(xml, {});
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(
+        doc.get(), &text, &size,
+        doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "utf-8", 1);
+    std::string result(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    xmlFree(text);
+    return result;
+}
+
+}  // namespace soap

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/soap/envelope.h"
+#include "platform/soap/invocation_registry.h"
+#include "platform/soap/remotable.h"
+#include "platform/soap/serializer.h"
+#include "platform/soap/transport.h"
+
+namespace soap {
+
+// The client side of a service: the endpoint address the caller chose and the HTTP settings.
+// No address is built in; calls fail until one is set.
+class HttpRio {
+  public:
+    explicit HttpRio(std::string url = {}, std::unique_ptr<Transport> transport = nullptr);
+
+    void setUrl(std::string url) { url_ = std::move(url); }
+    const std::string& url() const { return url_; }
+    void setProxy(http::Proxy proxy) { settings_.proxy = std::move(proxy); }
+    void setConnectTimeout(std::chrono::milliseconds timeout) {
+        settings_.connectTimeout = timeout;
+    }
+    void setTimeout(std::chrono::milliseconds timeout) { settings_.timeout = timeout; }
+    const TransportSettings& settings() const { return settings_; }
+    Transport& transport() { return *transport_; }
+
+  private:
+    std::string url_;
+    TransportSettings settings_;
+    std::unique_ptr<Transport> transport_;
+};
+
+// The registration of a module's interface; raises core::Error when it was not registered.
+const InterfaceEntry& requireInterface(std::string_view module, std::string_view name);
+
+// One call of an operation: its arguments in declaration order, then invoke. Arguments are
+// referred to, not copied: they must outlive the call.
+class Call {
+  public:
+    Call(HttpRio& rio, const InterfaceEntry& iface, std::size_t operationIndex);
+
+    Call& arg(const std::string& value) { return scalar(Kind::String, &value); }
+    Call& arg(const std::int32_t& value) { return scalar(Kind::Int, &value); }
+    Call& arg(const std::int64_t& value) { return scalar(Kind::Long, &value); }
+    Call& arg(const std::int16_t& value) { return scalar(Kind::Short, &value); }
+    Call& arg(const std::uint8_t& value) { return scalar(Kind::UByte, &value); }
+    Call& arg(const bool& value) { return scalar(Kind::Boolean, &value); }
+    Call& arg(const double& value) { return scalar(Kind::Double, &value); }
+    Call& arg(const Decimal& value) { return scalar(Kind::Decimal, &value); }
+    Call& arg(const XsDateTime& value) { return scalar(Kind::DateTime, &value); }
+    Call& arg(const core::Variant& value) { return scalar(Kind::AnyType, &value); }
+    Call& arg(const XmlFragment& value) { return scalar(Kind::Xml, &value); }
+    Call& arg(const Remotable* object);  // null: nil or left out, as registered
+    Call& arg(const ArrayField& array);
+    Call& argEnum(int index);
+    Call& outArg();  // an out parameter: nothing is sent for it
+    // The answer's value of var or out parameter `paramIndex` is read into `holder`.
+    Call& receive(std::size_t paramIndex, FieldBase* holder);
+
+    // Sends the request and reads the answer into `result` (null when there is none).
+    void invoke(FieldBase* result);
+
+  private:
+    void invokeSoap(FieldBase* result);
+    void invokePlainHttp(FieldBase* result);
+    Call& scalar(Kind kind, const void* value);
+    Call& add(Kind kind, ValueRef value);
+
+    HttpRio& rio_;
+    const InterfaceEntry& iface_;
+    const OperationInfo& op_;
+    std::vector<ValueRef> args_;
+    std::vector<ReceivedParam> received_;
+    std::deque<int> enumStorage_;
+};
+
+}  // namespace soap

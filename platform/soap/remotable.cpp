@@ -1,0 +1,15 @@
+#include "platform/soap/remotable.h"
+
+namespace soap {
+
+Remotable::~Remotable() = default;
+
+FieldList Remotable::publishedFields() {
+    FieldList out;
+    collectFields(out);
+    return out;
+}
+
+void Remotable::collectFields(FieldList&) {}
+
+}  // namespace soap

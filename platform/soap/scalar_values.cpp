@@ -1,0 +1,215 @@
+#include "platform/soap/scalar_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace soap {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads exactly `count` digits at `pos`.
+std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t count) {
+    if (pos + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool isValidCivil(const core::CivilTime& t) {
+    static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > kDaysInMonth[t.month - 1]) {
+        return false;
+    }
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    if (t.month == 2 && t.day == 29 && !leap)
+        return false;
+    return t.hour <= 23 && t.minute <= 59 && t.second <= 59;
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::parse(std::string_view text) {
+    text = trimmed(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i]))
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0 || i != text.size())
+        return std::nullopt;
+    return Decimal(std::string(text));
+}
+
+Decimal Decimal::fromDouble(double value) {
+    if (!std::isfinite(value))
+        return Decimal();
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    std::string text(buffer, static_cast<std::size_t>(n));
+    if (text.find_first_of("eE") != std::string::npos) {
+        const int m = std::snprintf(buffer, sizeof buffer, "%.6f", value);
+        text.assign(buffer, static_cast<std::size_t>(m));
+    }
+    return Decimal(std::move(text));
+}
+
+double Decimal::toDouble() const {
+    double value = 0;
+    const char* begin = text_.data() + (text_.starts_with('+') ? 1 : 0);
+    std::from_chars(begin, text_.data() + text_.size(), value);
+    return value;
+}
+
+std::optional<XsDateTime> XsDateTime::parse(std::string_view text) {
+    text = trimmed(text);
+    core::CivilTime t;
+    const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2),
+               day = digitsAt(text, 8, 2), hour = digitsAt(text, 11, 2),
+               minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' ||
+        text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
+    }
+    t.year = *year, t.month = *month, t.day = *day;
+    t.hour = *hour, t.minute = *minute, t.second = *second;
+    std::size_t pos = 19;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        int scale = 100;
+        const std::size_t first = pos;
+        while (pos < text.size() && isDigit(text[pos])) {
+            t.millisecond += (text[pos] - '0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == first)
+            return std::nullopt;
+    }
+    if (!isValidCivil(t))
+        return std::nullopt;
+    XsDateTime result{core::DateTime::fromCivil(t), std::nullopt};
+    if (pos == text.size())
+        return result;
+    if (text[pos] == 'Z' && pos + 1 == text.size()) {
+        result.offsetMinutes = 0;
+        return result;
+    }
+    const auto zoneHours = digitsAt(text, pos + 1, 2), zoneMinutes = digitsAt(text, pos + 4, 2);
+    if ((text[pos] != '+' && text[pos] != '-') || !zoneHours || !zoneMinutes ||
+        text[pos + 3] != ':' || pos + 6 != text.size() || *zoneHours > 14 || *zoneMinutes > 59) {
+        return std::nullopt;
+    }
+    const int offset = *zoneHours * 60 + *zoneMinutes;
+    result.offsetMinutes = text[pos] == '-' ? -offset : offset;
+    return result;
+}
+
+std::string XsDateTime::text() const {
+    const core::CivilTime t = time.toCivil();
+    char buffer[64];
+    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month,
+                          t.day, t.hour, t.minute, t.second);
+    std::string result(buffer, static_cast<std::size_t>(n));
+    if (t.millisecond != 0) {
+        n = std::snprintf(buffer, sizeof buffer, ".%03d", t.millisecond);
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (offsetMinutes) {
+        if (*offsetMinutes == 0)
+            return result + "Z";
+        const int offset = *offsetMinutes < 0 ? -*offsetMinutes : *offsetMinutes;
+        n = std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", *offsetMinutes < 0 ? '-' : '+',
+                          offset / 60, offset % 60);
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    return result;
+}
+
+std::string formatBoolean(bool value) {
+    return value ? "true" : "false";
+}
+
+std::optional<bool> parseBoolean(std::string_view text) {
+    text = trimmed(text);
+    if (text == "true" || text == "1")
+        return true;
+    if (text == "false" || text == "0")
+        return false;
+    return std::nullopt;
+}
+
+std::string formatDouble(double value) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<double> parseDouble(std::string_view text) {
+    text = trimmed(text);
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (text == "INF")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-INF")
+        return -std::numeric_limits<double>::infinity();
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '-' || text.front() == '.')) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+template <class Int>
+std::optional<Int> parseInteger(std::string_view text) {
+    text = trimmed(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    Int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+template std::optional<std::int64_t> parseInteger<std::int64_t>(std::string_view);
+template std::optional<std::int32_t> parseInteger<std::int32_t>(std::string_view);
+template std::optional<std::int16_t> parseInteger<std::int16_t>(std::string_view);
+template std::optional<std::uint8_t> parseInteger<std::uint8_t>(std::string_view);
+
+}  // namespace soap

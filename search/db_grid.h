@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTableView>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+namespace search {
+
+class QueryTableModel;
+
+// The plain data grid of the search dialogs: a read-only table over a query with one column per
+// field, bold titles that react to clicks, a row indicator and grid lines. The grid's current
+// row and the query's current row follow each other.
+class DbGrid : public QTableView {
+  public:
+    explicit DbGrid(QWidget* parent = nullptr);
+    ~DbGrid() override;
+
+    db::Query* dataSource() const { return query_; }
+    void setDataSource(db::Query* query);
+
+    // Hides or shows the column of the field at `fieldIndex` for the current opening of the
+    // query (also from the query's afterOpen, before the grid has taken the new rows).
+    void setColumnVisible(size_t fieldIndex, bool visible);
+    bool columnVisible(size_t fieldIndex) const;
+    // The field name a column shows.
+    std::string columnFieldName(int column) const;
+
+    // Run inside the guard: a click on a column title, a double click on a cell.
+    std::function<void(int column)> onTitleClick;
+    std::function<void()> onDblClick;
+
+  private:
+    void queryChanged(bool opened);
+    void applyHiddenColumns();
+    void followQuery();
+    void currentRowChanged(const QModelIndex& current);
+
+    QueryTableModel* model_;
+    db::Query* query_ = nullptr;
+    int link_ = 0;
+    std::vector<bool> hidden_;
+    bool syncing_ = false;
+};
+
+}  // namespace search

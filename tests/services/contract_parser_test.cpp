@@ -1,0 +1,71 @@
+#include "services/generator/contract_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string writeDescription(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+const std::string kHead = "module M\nnamespace N = \"urn:n\"\n";
+
+TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
+    const contract::Module m = contract::parseModule(writeDescription(
+        "parser_ok.contract",
+        kHead + "element-classes all\n"
+                "interface I\n    namespace \"urn:i\"\n    style document\n"
+                "operation Go(a: [i] [urn:arr; item \"int\"] {flags 0}, out b: s) -> C2\n"
+                "enum E [N]: X, Y\n"
+                "class C2 = \"C\" [N]: s1:s, n:i, e:E, e2:E?, k:i!, kk:i!!, o:s~, "
+                "list:[C2]<C>, raw:xml{ref}\n"));
+    ASSERT_EQ(m.classes.size(), 2u);
+    const auto& fields = m.classes[0].fields;
+    const std::uint32_t expected[] = {5, 1, 1, 5, 4, 0, 1, 5, 128};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].flags, expected[i]) << fields[i].name;
+    EXPECT_EQ(fields[7].itemName, "C");
+    EXPECT_TRUE(m.classes[1].isElement);
+    EXPECT_EQ(m.classes[1].name, "C");
+    EXPECT_EQ(m.classes[1].base, "C2");
+    ASSERT_EQ(m.arrays.size(), 2u);  // [i] and [C2]
+    const contract::Operation& op = m.interfaces.at(0).operations.at(0);
+    EXPECT_EQ(op.params[0].ns, "urn:arr");
+    EXPECT_EQ(op.params[0].itemName, "int");
+    EXPECT_EQ(op.params[0].flags, 0u);
+    EXPECT_EQ(op.params[1].mode, contract::Passing::Out);
+}
+
+struct BadDescription {
+    const char* text;
+    const char* message;
+};
+
+TEST(ContractParser, BadDescriptionsNameFileAndLine) {
+    const BadDescription cases[] = {
+        {"class A [N]: x:Missing\n", "bad.contract:3: A.x: unknown type Missing"},
+        {"class A [Q]: x:s\n", "bad.contract:3: unknown namespace alias Q"},
+        {"class A [N]: x:s\nclass A [N]: y:s\n", "name declared twice: A"},
+        {"class A [N]: x:s%\n", "bad.contract:3:"},
+        {"operation Go() -> s\n", "bad.contract:3: operation outside an interface"},
+        {"widget W\n", "bad.contract:3: unknown declaration widget"},
+        {"class A [N]: x:s{sometimes}\n", "unknown field flag sometimes"},
+    };
+    for (const BadDescription& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = writeDescription("bad.contract", kHead + c.text);
+        try {
+            contract::parseModule(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const contract::ParseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
