@@ -82,6 +82,10 @@ class SqliteConnection : public Connection {
             sqlite3_close(db_);
             throw DatabaseError("Cannot open database engine: " + message);
         }
+        // A double-quoted name is always a name, as in Oracle: an unknown one is an error, never
+        // a string literal.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         try {
             attachSchemas(folder);
             if (dialect_) {
