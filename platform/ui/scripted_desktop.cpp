@@ -38,9 +38,10 @@ std::optional<QString> ScriptedDesktop::saveFileDialog(const SaveDialogOptions& 
     if (saveAnswers.empty()) {
         return std::nullopt;
     }
-    std::optional<QString> answer = saveAnswers.front();
+    const bool cancelled = !saveAnswers.front().has_value();
+    const QString path = cancelled ? QString() : *saveAnswers.front();
     saveAnswers.pop_front();
-    return answer;
+    return cancelled ? std::nullopt : std::optional<QString>(path);
 }
 
 }  // namespace ui
