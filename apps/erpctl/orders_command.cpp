@@ -118,7 +118,8 @@ OrdersOptions parse(const CommandArgs& args) {
 
 // The order view as the screen shows it, collapsed, written through the screen's export.
 void exportOrders(OrderQueryData& data, const std::string& file) {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     ui::Application::instance();

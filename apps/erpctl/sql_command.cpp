@@ -1,8 +1,8 @@
 #include <cctype>
-#include <charconv>
 #include <string>
 
 #include "apps/erpctl/commands.h"
+#include "apps/erpctl/row_writers.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -50,55 +50,6 @@ bool isQuery(const std::string& statement) {
     return word == "SELECT" || word == "WITH";
 }
 
-std::string csvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
-// Numbers with "." and without grouping, whole numbers without decimals.
-std::string numberCell(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string cellText(db::Field& field) {
-    const core::Variant value = field.value();
-    if (value.isNull())
-        return "";
-    switch (field.dataType()) {
-        case db::FieldType::DateTime:
-            return field.asDateTime().toSortable();
-        case db::FieldType::Integer:
-            return std::to_string(field.asInteger());
-        case db::FieldType::Float:
-            return numberCell(field.asFloat());
-        case db::FieldType::String:
-            break;
-    }
-    return csvCell(field.asString());
-}
-
-void printRows(db::Query& query, std::ostream& out) {
-    for (size_t c = 0; c < query.fieldCount(); ++c) {
-        out << (c ? "," : "") << csvCell(query.field(c).fieldName());
-    }
-    out << "\n";
-    for (query.first(); !query.eof(); query.next()) {
-        for (size_t c = 0; c < query.fieldCount(); ++c) {
-            out << (c ? "," : "") << cellText(query.field(c));
-        }
-        out << "\n";
-    }
-}
-
 }  // namespace
 
 int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
@@ -117,7 +68,7 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     query.setSql(options.statement);
     if (isQuery(options.statement)) {
         query.open();
-        printRows(query, out);
+        writeCsv(query, out);
     } else {
         query.execSql();
         out << query.rowsAffected() << "\n";

@@ -26,7 +26,8 @@ TEST(LibraryExportsTest, TheThreeEntryPointsResolve) {
     for (const char* name : {"DBSync", "Ex_F_ConsultaPedidos", "LibExit"}) {
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     }
-    EXPECT_EQ(dlsym(library, "_ZN2db8Database5closeEv"), nullptr);
+    // The library's own code stays hidden (library::load here).
+    EXPECT_EQ(dlsym(library, "_ZN7library4loadEv"), nullptr);
     dlclose(library);
 }
 

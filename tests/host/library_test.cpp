@@ -19,7 +19,7 @@
 namespace {
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("CONSULTAPEDIDOS_SETTINGS",
                (erpdb_test::smallDemoFolder() / erpdb::settingsFileName).c_str(), 1);
@@ -27,8 +27,8 @@ protected:
 
     void SetUp() override {
         host_.setDriverName("ORACLE");
-        host_.setParams(db::ParamList({"SERVER NAME=" + erpdb_test::smallDemoFolder().string(),
-                                       "USER NAME=DEMO"}));
+        host_.setParams(db::ParamList(
+            {"SERVER NAME=" + erpdb_test::smallDemoFolder().string(), "USER NAME=DEMO"}));
         host_.open();
         // As the ERP's client does on its own connection before it hands it over.
         run("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(1); END;");

@@ -16,6 +16,7 @@
 #include "platform/grid/group_by_box.h"
 #include "platform/grid/master_model.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "tests/platform/grid/order_fixture.h"
 
 namespace grid {
@@ -28,7 +29,8 @@ class GridTest : public ::testing::Test {
     void SetUp() override {
         testing::configureOrderGrid(grid_, f_);
         grid_.resize(800, 600);
-        grid_.show();
+        window_.resize(800, 600);
+        window_.show();
     }
 
     std::vector<std::string> shown() {
@@ -56,7 +58,9 @@ class GridTest : public ::testing::Test {
     }
 
     testing::OrderFixture f_;
-    Grid grid_;
+    // Screens hold their grids in a form, whose key routing the grid's key events rely on.
+    ui::Form window_;
+    Grid grid_{&window_};
 };
 
 TEST_F(GridTest, ExpandShowsTheLinesOfThatOrderOnly) {
