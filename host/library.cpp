@@ -178,6 +178,7 @@ void exit() {
     for (TF_ConsultaPedidos* screen : screens) {
         app.destroy(screen);
     }
+    app.destroyReleased();
     F_ConsultaPedidos = nullptr;
     g_released = true;
 }

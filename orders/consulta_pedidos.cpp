@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "framework/num_edit.h"
 #include "framework/shared_routines.h"
@@ -89,6 +90,28 @@ TF_ConsultaPedidos::TF_ConsultaPedidos(QWidget* parent)
     setTabOrder(Data_Ini, Data_Fim);
     setTabOrder(Data_Fim, rgData);
     setTabOrder(rgData, &cxGrid1->treeView());
+    nameControls();
+}
+
+// Hosts, scripts and accessibility tools find the controls by these names.
+void TF_ConsultaPedidos::nameControls() {
+    setObjectName(QStringLiteral("F_ConsultaPedidos"));
+    const std::pair<QObject*, const char*> controls[] = {{B_Localiza, "B_Localiza"},
+                                                         {ComboEmpresa, "ComboEmpresa"},
+                                                         {edtCliente, "edtCliente"},
+                                                         {b_Cliente, "b_Cliente"},
+                                                         {L_Cliente, "L_Cliente"},
+                                                         {Data_Ini, "Data_Ini"},
+                                                         {Data_Fim, "Data_Fim"},
+                                                         {rgData, "rgData"},
+                                                         {cxGrid1, "cxGrid1"},
+                                                         {&cxGrid1->treeView(), "DTVPedido"},
+                                                         {Label20, "Label20"},
+                                                         {Label2, "Label2"},
+                                                         {B_ExportarExcel, "B_ExportarExcel"}};
+    for (const auto& [control, name] : controls) {
+        control->setObjectName(QLatin1String(name));
+    }
 }
 
 TF_ConsultaPedidos::~TF_ConsultaPedidos() {

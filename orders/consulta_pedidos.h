@@ -67,6 +67,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     std::string periodKind() const override;
 
   private:
+    void nameControls();
     void buildToolBar();
     QWidget* buildFilterPanel();
     void buildGrid();

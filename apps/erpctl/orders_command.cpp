@@ -108,6 +108,11 @@ OrdersOptions parse(const CommandArgs& args) {
     if (o.format == "xls" && (o.output.empty() || o.lines)) {
         throw UsageError("--format xls writes the order rows to --output FILE (no --lines)");
     }
+    if (o.format != "xls" && !o.output.empty()) {
+        // Scripts asking for a file must not get their listing on the terminal instead.
+        throw UsageError(
+            "--output is for --format xls; the other formats print to standard output");
+    }
     for (const std::string* value : {&o.folder, &o.user}) {
         if (value->find_first_of("\r\n") != std::string::npos) {
             throw UsageError("--db and --user take a single line");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "erpdb/demo_database.h"
+#include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
@@ -54,6 +55,7 @@ void ensureDemoDatabase(const fs::path& folder, std::ostream& out) {
     fs::create_directories(folder);
     out << "Creating the demo database in " << folder.string() << " ...\n";
     erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 1);
+    erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
 }
 
 HostSession::HostSession(const fs::path& folder, const HostOptions& options) {

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The order list statements written by hand for SQLite (no dialect): the yardstick that the
-// translated Oracle statements are measured against. USER becomes the parameter :USUARIO.
+// The order and line list statements written by hand for SQLite (no dialect): the yardstick
+// that the translated Oracle statements are measured against. USER becomes the parameter
+// :USUARIO.
 
 namespace erpdb_bench {
 
@@ -155,5 +156,65 @@ inline const std::string handOrderListByEmission =
 
 inline const std::string handOrderListByInvoicing =
     handLevels(handInvoicedLines("DATA_FATURAMENTO", false));
+
+// The lines of the listed orders: the order's key and dates, the product and the line's
+// quantity, value and weight.
+inline const std::string handLineColumns = R"(
+SELECT PE.SEQUENCIAL_PEDIDO, PE.CODIGO_EMPRESA, PE.DATA_EMISSAO, PE.NUMERO_PEDIDO,
+       IT.SEQUENCIAL_ITEM_PEDIDO, IT.SEQUENCIAL_PRODUTO,
+       CASE WHEN PE.SITUACAO = 'F' THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END AS QUANTIDADE,
+       IT.QUANTIDADE_ORIGINAL, IT.VALOR_UNITARIO, IT.SEQUENCIAL_PRODUTO_FATURAMENTO,
+       CASE IT.TIPO_UNIDADE_MEDIDA WHEN 'U' THEN 'UN' WHEN 'P' THEN 'KG' END AS TIPO_UNIDADE_MEDIDA,
+       CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN 'UNIDADE' ELSE 'QUILOS' END AS DESC_UNIDADE,
+       PR.CODIGO_PRODUTO, PR.DESCRICAO AS NOME,
+       ifnull(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) AS CODIGO_UNIDADE_MEDIDA,)";
+
+inline const std::string handLineFilter(const char* dateColumn) {
+    return std::string(R"(
+  FROM VORTA_VEN.PEDIDO PE
+  JOIN VORTA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO
+  JOIN VORTA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+  JOIN VORTA_RH.FUNCIONARIO FU ON FU.USERNAME = :USUARIO
+ WHERE PE.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PE.CODIGO_CLIENTE = CASE WHEN :CODIGO_CLIENTE = 0 THEN PE.CODIGO_CLIENTE ELSE :CODIGO_CLIENTE END
+   AND PE.)") +
+           dateColumn + R"( BETWEEN :DATA_INI AND :DATA_FIM
+   AND (FU.VISUALIZAR_REGIOES = 1 OR (FU.VISUALIZAR_REGIOES = 0 AND EXISTS (SELECT 1 FROM VORTA_FIN.REGIAO_USUARIO RU
+        WHERE RU.SEQUENCIAL_REGIAO_VENDA = PE.SEQUENCIAL_REGIAO_VENDA AND RU.USUARIO = :USUARIO))))";
+}
+
+// Value and weight of an invoiced line, as the sales report view gives them.
+inline const std::string handInvoicedLineValues = R"(
+       round(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN coalesce(IT.QUANTIDADE_PESO_BRUTO, IT.QUANTIDADE_PESO, IT.QUANTIDADE)
+                  WHEN PE.SITUACAO = 'F' THEN ifnull(IT.QUANTIDADE_EXPEDIDO, IT.QUANTIDADE) ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO, 2) AS VALOR_TOTAL,
+       CASE WHEN PE.SITUACAO = 'F' THEN ifnull(IT.QUANTIDADE_PESO_BRUTO, 0)
+            WHEN PE.SITUACAO = 'C' AND ifnull(IT.QUANTIDADE_PESO_BRUTO, 0) <> 0 THEN PR.PESO_LIQUIDO
+            WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE ELSE PR.PESO_LIQUIDO * IT.QUANTIDADE END AS PESO)";
+
+// Value and weight of a line not yet invoiced: the server's line value function written out.
+// The statement passes it an exchange rate of 0, so the foreign currency never applies.
+inline const std::string handNotInvoicedLineValues = R"(
+       round(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN ifnull(IT.QUANTIDADE_PESO, IT.QUANTIDADE)
+                  WHEN ifnull(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
+                  THEN CASE WHEN IT.EXPEDIDO = 'S' THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END
+                       * ifnull(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO)
+                  ELSE CASE WHEN IT.EXPEDIDO = 'S' THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END END
+             * IT.VALOR_UNITARIO, 2),
+       ifnull(CASE WHEN PE.SITUACAO = 'C' AND ifnull(IT.QUANTIDADE_PESO_BRUTO, 0) <> 0 THEN PR.PESO_LIQUIDO
+                   WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE
+                   WHEN PE.SITUACAO = 'C' THEN PR.PESO_LIQUIDO * IT.QUANTIDADE
+                   ELSE ifnull(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) * IT.QUANTIDADE END, IT.QUANTIDADE_PESO))";
+
+inline const std::string handLineListByInvoicing = "SELECT Z.* FROM (" + handLineColumns +
+                                                   handInvoicedLineValues +
+                                                   handLineFilter("DATA_FATURAMENTO") + R"() Z
+ORDER BY Z.CODIGO_EMPRESA, Z.DATA_EMISSAO, Z.NUMERO_PEDIDO)";
+
+inline const std::string handLineListByEmission =
+    "SELECT Z.* FROM (" + handLineColumns + handInvoicedLineValues +
+    handLineFilter("DATA_EMISSAO") + "\n   AND PE.SITUACAO = 'F'\nUNION ALL" + handLineColumns +
+    handNotInvoicedLineValues + handLineFilter("DATA_EMISSAO") + R"(
+   AND PE.SITUACAO <> 'F') Z
+ORDER BY Z.CODIGO_EMPRESA, Z.DATA_EMISSAO, Z.NUMERO_PEDIDO)";
 
 }  // namespace erpdb_bench

@@ -27,6 +27,7 @@ Grid::Grid(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(groupByBox_);
+    groupByBox_->setObjectName(QStringLiteral("GroupByBox"));
     tree_->setHeader(new GridHeader(
         master_, [this](int section) { return model_->viewColumn(section); }, tree_));
     tree_->setModel(model_);

@@ -1,16 +1,23 @@
 #include "platform/grid/grid_tree_view.h"
 
 #include "platform/grid/grid.h"
+#include "platform/grid/master_model.h"
 
 namespace grid {
 
 GridTreeView::GridTreeView(Grid& grid, QWidget* parent) : QTreeView(parent), grid_(grid) {}
 
 void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    if (!reverting_ && current.isValid() && !grid_.allowFocus(current)) {
+    // The row that holds an expanded record's lines is not a row of the view: the arrow keys
+    // that would step into it stay on the record, and its lines take the focus themselves.
+    const bool refused =
+        !reverting_ && current.isValid() &&
+        (MasterModel::nodeOf(current).kind == RowKind::Detail || !grid_.allowFocus(current));
+    if (refused) {
         reverting_ = true;
         selectionModel()->setCurrentIndex(
-            previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            previous.isValid() ? previous : current.parent(),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         reverting_ = false;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
@@ -96,7 +97,17 @@ void Application::destroyAll() {
 void Application::release(Form* form) {
     if (form) {
         form->hide();
+        std::erase_if(released_, [](const QPointer<Form>& f) { return f.isNull(); });
+        released_.emplace_back(form);
         form->deleteLater();
+    }
+}
+
+void Application::destroyReleased() {
+    for (const QPointer<Form>& form : std::exchange(released_, {})) {
+        if (form) {
+            detail::FormAccess::destroy(form.data());
+        }
     }
 }
 

@@ -64,6 +64,9 @@ class Application {
     void destroy(const void* component);
     // Hides a form and destroys it once the events already queued for it have been handled.
     void release(Form* form);
+    // Destroys now the released forms whose turn has not come yet (before the code that
+    // defines them goes away).
+    void destroyReleased();
     // Handles the events that are waiting.
     void processMessages();
     Form* mainForm() const { return mainForm_; }
@@ -104,6 +107,7 @@ class Application {
     std::unique_ptr<QObject> keyDispatcher_;
     std::unique_ptr<Desktop> desktop_;
     std::vector<Owned> owned_;
+    std::vector<QPointer<Form>> released_;
     QPointer<Form> mainForm_;
     ExceptionHandler onException_;
     std::function<void(Form&)> onModalShown_;

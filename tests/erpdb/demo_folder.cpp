@@ -27,6 +27,19 @@ const fs::path& smallDemoFolder() {
     return demo.folder;
 }
 
+ScratchDemoFolder::ScratchDemoFolder() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("erpdb_scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    fs::remove_all(path_);
+    fs::copy(smallDemoFolder(), path_, fs::copy_options::recursive);
+}
+
+ScratchDemoFolder::~ScratchDemoFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
 DemoConnection::DemoConnection(const std::string& user, const fs::path& folder) {
     static int counter = 0;
     name_ = "demo_" + std::to_string(++counter);

@@ -15,6 +15,20 @@ namespace erpdb_test {
 // The small demo database, created once per test program in a temporary folder.
 const std::filesystem::path& smallDemoFolder();
 
+// A copy of the small demo database that a test may change, removed with the object.
+class ScratchDemoFolder {
+  public:
+    ScratchDemoFolder();
+    ~ScratchDemoFolder();
+    ScratchDemoFolder(const ScratchDemoFolder&) = delete;
+    ScratchDemoFolder& operator=(const ScratchDemoFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 // A connection to a demo folder through the ORACLE driver as one database user.
 class DemoConnection {
   public:

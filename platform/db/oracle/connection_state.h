@@ -12,7 +12,8 @@ namespace db::oracle {
 // What the dialect's SQL functions know of the connection they run on. Owned by the
 // connection: it is freed when SQLite drops the functions at close.
 struct ConnectionState {
-    std::string user;             // USER: the connection's user name in upper case
+    std::string user;            // USER: the connection's user name in upper case
+    double clockOffsetDays = 0;  // how far the server's clock runs ahead of this machine's
     std::function<std::shared_ptr<const Translation>(std::string_view)> translate;
 };
 

@@ -24,19 +24,40 @@ void execute(sqlite3* connection, const std::string& sql) {
     }
 }
 
-bool hasViewCatalogue(sqlite3* connection) {
+bool hasCatalogueTable(sqlite3* connection, const std::string& table) {
     sqlite3_stmt* stmt = nullptr;
-    const char* sql =
+    const std::string sql =
         "SELECT 1 FROM pragma_database_list d WHERE upper(d.name) = 'SYS' AND EXISTS "
-        "(SELECT 1 FROM SYS.sqlite_master WHERE upper(name) = 'VIEWS')";
+        "(SELECT 1 FROM SYS.sqlite_master WHERE upper(name) = '" +
+        table + "')";
     // Without a SYS schema the subquery cannot even compile; that means no catalogue.
-    if (sqlite3_prepare_v2(connection, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return false;
     }
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
     return found;
+}
+
+// A database folder may say that its server's clock is off: SYS.SERVER_CLOCK (OFFSET_SECONDS),
+// one row, the seconds the server runs ahead (negative: behind). SYSDATE follows it, so a
+// folder can stand for a server whose clock differs from the workstation's.
+double serverClockOffsetDays(sqlite3* connection) {
+    if (!hasCatalogueTable(connection, "SERVER_CLOCK"))
+        return 0;
+    sqlite3_stmt* stmt = nullptr;
+    double seconds = 0;
+    if (sqlite3_prepare_v2(connection, "SELECT OFFSET_SECONDS FROM SYS.SERVER_CLOCK", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError(std::string("Invalid server clock: ") + sqlite3_errmsg(connection));
+    }
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        seconds = sqlite3_column_double(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return seconds / 86400.0;
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -56,6 +77,12 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
     auto* state = new oracle::ConnectionState;
     state->user = oracle::upper(context.userName);
     state->translate = [this](std::string_view sql) { return translate(sql); };
+    try {
+        state->clockOffsetDays = serverClockOffsetDays(connection);
+    } catch (...) {
+        delete state;
+        throw;
+    }
     oracle::registerBuiltinFunctions(connection, state);  // owns state from here on
     oracle::registerServerRoutines(connection, state);
     // Oracle's LIKE tells capitals from small letters.
@@ -67,7 +94,7 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
 }
 
 void OracleDialect::createCatalogueViews(sqlite3* connection) {
-    if (!hasViewCatalogue(connection))
+    if (!hasCatalogueTable(connection, "VIEWS"))
         return;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection,

@@ -81,7 +81,7 @@ ConnectionState& stateOf(sqlite3_context* ctx) {
 }
 
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    core::DateTime now = core::DateTime::now();
+    const core::DateTime now(core::DateTime::now().days() + stateOf(ctx).clockOffsetDays);
     resultText(ctx, core::DateTime(std::floor(now.days() * 86400.0) / 86400.0).toSortable());
 }
 

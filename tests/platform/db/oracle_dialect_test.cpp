@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/database.h"
 #include "platform/db/database_error.h"
+#include "platform/db/query.h"
 #include "tests/platform/db/oracle_test_database.h"
+#include "tests/platform/db/temp_database.h"
 
 namespace db::testing {
 namespace {
@@ -158,6 +161,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "select a.id from s.a a, s.b b where b.a_id = a.id order by a.id", "1;2"},
         RuleCase{"catalogue view", "select id, val from s.v_pessoas order by id",
                  "1|b1;2|b2;3|<null>"}));
+
+// SYSDATE of a folder whose server clock is set, less this machine's time, in seconds.
+double sysdateAheadBy(const std::string& clockRows) {
+    TempDatabase folder;
+    folder.addSchema("SYS", "CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER);" + clockRows);
+    Database database("ServerClockTest");
+    database.setDriverName("ORACLE");
+    database.setParams(folder.params());
+    database.open();
+    Query query("ServerClockTest");
+    query.setSql("select sysdate from dual");
+    query.open();
+    return (query.field(0).asDateTime().days() - core::DateTime::now().days()) * 86400;
+}
+
+TEST(OracleServerClock, SysdateFollowsTheFoldersServerClock) {
+    struct Case {
+        const char* rows;
+        double aheadSeconds;
+    };
+    for (const Case& c : {Case{"INSERT INTO SERVER_CLOCK VALUES (10800);", 10800},
+                          Case{"INSERT INTO SERVER_CLOCK VALUES (-10860);", -10860}, Case{"", 0}}) {
+        // SYSDATE keeps whole seconds, and the test takes a moment.
+        EXPECT_NEAR(sysdateAheadBy(c.rows), c.aheadSeconds, 2.0) << c.rows;
+    }
+}
 
 TEST(OracleDialectNames, ColumnsAreNamedAsOracleNamesThem) {
     OracleTestDatabase db;

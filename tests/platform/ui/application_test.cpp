@@ -84,6 +84,21 @@ TEST_F(ApplicationTest, ReleaseHidesAndDestroysOnceThePendingEventsAreHandled) {
     EXPECT_FALSE(app().owns(form));
 }
 
+TEST_F(ApplicationTest, ReleasedFormsNotYetDestroyedCanBeDestroyedAtOnce) {
+    int destroyed = 0;
+    auto* kept = app().createForm<ProbeForm>(&destroyed);
+    auto* released = app().createForm<ProbeForm>(&destroyed);
+    QPointer<QWidget> watch(released);
+    app().release(released);
+    app().destroyReleased();
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(destroyed, 1);
+    // The deferred destruction that was queued finds nothing left to do.
+    flushDeferredDeletes();
+    EXPECT_EQ(destroyed, 1);
+    app().destroy(kept);
+}
+
 TEST_F(ApplicationTest, AFailedCreationLeavesNothingOwned) {
     int destroyed = 0;
     EXPECT_THROW(app().createForm<ProbeForm>(&destroyed, true), std::runtime_error);

@@ -1,0 +1,111 @@
+// The order query's grid over 50,000 order rows and 250,000 lines: building it on open lists
+// until it shows, and expanding one order, which builds that order's detail view and shows it.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeView>
+#include <cstdlib>
+#include <memory>
+
+#include "bench/platform/grid/large_order_data.h"
+#include "orders/order_grid_views.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/master_model.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using grid_bench::LargeOrderData;
+
+LargeOrderData& data() {
+    static LargeOrderData made;
+    return made;
+}
+
+// The screen's two views bound to the open lists, as the screen sets them up.
+void buildGrid(grid::Grid& grid) {
+    configurePedidoView(grid.masterView());
+    configureItemPedidoView(grid.addDetailView("DTVItemPedido"));
+    grid.refreshLayout();
+    grid.setDataSource(grid.masterView(), &data().orders);
+    grid.setDataSource(*grid.detailView(), &data().lines);
+}
+
+// Until the grid has shown its first screen of rows.
+void BM_BuildGrid(benchmark::State& state) {
+    data();
+    for (auto _ : state) {
+        auto grid = std::make_unique<grid::Grid>();
+        buildGrid(*grid);
+        grid->resize(1200, 800);
+        grid->show();
+        QApplication::processEvents();
+        state.PauseTiming();  // tearing the grid down is not part of building it
+        if (grid->shownRows().size() != grid_bench::kOrders) {
+            state.SkipWithError("the grid does not show one row per order");
+        }
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["orders"] = static_cast<double>(data().orders.recordCount());
+    state.counters["lines"] = static_cast<double>(data().lines.recordCount());
+}
+
+// Expands one order and lets the grid lay out and paint its detail view. With `scrolled`, the
+// order is first brought into view (untimed), as a user sees the row before expanding it;
+// without, it is expanded from the top of the list.
+void expandOneOrder(benchmark::State& state, bool scrolled) {
+    grid::Grid grid;
+    buildGrid(grid);
+    grid.resize(1200, 800);
+    grid.show();
+    QApplication::processEvents();
+    size_t row = 0;
+    size_t shownLines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row = (row + 9973) % grid_bench::kOrders;
+        if (scrolled) {
+            grid.treeView().scrollTo(grid.masterModel().indexOf({grid::RowKind::Record, row}));
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
+        grid.expand(grid.recordRow(row), false);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!grid.detailPanel(row)) {
+            state.SkipWithError("expanding an order built no detail view");
+            break;
+        }
+        shownLines = grid.detailRowsOf(row).size();
+        grid.collapse(grid.recordRow(row), false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines_shown"] = static_cast<double>(shownLines);
+}
+
+void BM_ExpandOneOrderInView(benchmark::State& state) {
+    expandOneOrder(state, true);
+}
+void BM_ExpandOneOrderOffScreen(benchmark::State& state) {
+    expandOneOrder(state, false);
+}
+
+BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandOneOrderInView)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ExpandOneOrderOffScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ui::Application::instance();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "bench/platform/grid/large_order_data.h"
+
+#include <string>
+
+namespace grid_bench {
+
+namespace {
+
+const std::string kSchema = R"sql(
+CREATE TABLE PEDIDO (SEQUENCIAL_PEDIDO INTEGER PRIMARY KEY, CODIGO_EMPRESA NUMBER,
+    NUMERO_PEDIDO NUMBER, NOTA NUMBER, DATA_EMISSAO DATE, DATA_FATURAMENTO DATE,
+    DATA_ENTREGA DATE, REGIAO_VENDA VARCHAR2(40), RAZAO_SOCIAL_REPRESENTANTE VARCHAR2(60),
+    RAZAO_SOCIAL_CLIENTE VARCHAR2(60), PESO_TOTAL NUMBER, TOTAL_DESCONTO NUMBER,
+    VALOR_TOTAL NUMBER, CIDADE_ENTREGA VARCHAR2(40), UF_ENTREGA VARCHAR2(2),
+    DESCRICAO_CATEGORIA VARCHAR2(40), OPERACAO_CATEGORIA VARCHAR2(20),
+    DESCRICAO_TABELA_PRECO VARCHAR2(40), DESCRICAO_CONDICAO_PAGAMENTO VARCHAR2(40),
+    DESCRICAO_ESPECIE_COBRANCA VARCHAR2(40), USUARIO_DIGITACAO VARCHAR2(30),
+    USUARIO_APROVACAO VARCHAR2(30), DESC_SITUACAO_PEDIDO VARCHAR2(20),
+    MOTIVO_CANCELAMENTO VARCHAR2(40), USUARIO_INCLUSAO_ROMANEIO VARCHAR2(30),
+    DATA_INCLUSAO_ROMANEIO DATE, TELEMARKETING NUMBER);
+CREATE TABLE ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO INTEGER PRIMARY KEY,
+    SEQUENCIAL_PEDIDO INTEGER, CODIGO_PRODUTO VARCHAR2(10), NOME VARCHAR2(60),
+    QUANTIDADE NUMBER, QUANTIDADE_ORIGINAL NUMBER, VALOR_UNITARIO NUMBER,
+    TIPO_UNIDADE_MEDIDA VARCHAR2(2), VALOR_TOTAL NUMBER, PESO NUMBER);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)
+INSERT INTO PEDIDO SELECT i, 1 + i % 4, 100000 + i, CASE WHEN i % 3 THEN 500000 + i END,
+    date('2026-01-01', '+' || (i % 365) || ' days') || ' 00:00:00',
+    CASE WHEN i % 3 THEN date('2026-01-03', '+' || (i % 365) || ' days') || ' 00:00:00' END,
+    date('2026-01-06', '+' || (i % 365) || ' days') || ' 00:00:00',
+    'Região ' || (i % 12), 'Representações ' || (i % 80) || ' Ltda',
+    'Cliente ' || (i % 20000) || ' Comércio Ltda', (i * 13 % 50000) / 10.0,
+    (i * 7 % 3000) / 100.0, (i * 37 % 1000000) / 100.0, 'Cidade ' || (i % 500),
+    CASE i % 4 WHEN 0 THEN 'MG' WHEN 1 THEN 'SP' WHEN 2 THEN 'RS' ELSE 'MT' END,
+    'Venda Normal', 'Venda', 'Tabela Padrão ' || (i % 6), 'À vista', 'Boleto Bancário',
+    'DIGITADOR' || (i % 9), 'GERENTE', CASE i % 5 WHEN 0 THEN 'Pendente' ELSE 'Faturado' END,
+    CASE WHEN i % 50 = 0 THEN 'Cliente desistiu' END,
+    CASE WHEN i % 4 = 0 THEN 'EXPEDICAO' END,
+    CASE WHEN i % 4 = 0 THEN date('2026-01-04', '+' || (i % 365) || ' days') || ' 00:00:00' END,
+    i % 7 = 0
+  FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250000)
+INSERT INTO ITEM_PEDIDO SELECT i, 1 + (i * 7919) % 50000, 1000 + i % 700,
+    'Produto ' || (i % 700) || ' embalagem 1kg', 1 + i % 40, 1 + i % 40, (i % 9000) / 100.0,
+    CASE WHEN i % 3 THEN 'UN' ELSE 'KG' END, (1 + i % 40) * (i % 9000) / 100.0, (i % 500) / 10.0
+  FROM n;
+)sql";
+
+}  // namespace
+
+LargeOrderData::LargeOrderData() {
+    temp.addSchema("BENCH", kSchema);
+    database.setParams(temp.params());
+    orders.setSql("SELECT * FROM BENCH.PEDIDO ORDER BY SEQUENCIAL_PEDIDO");
+    lines.setSql("SELECT * FROM BENCH.ITEM_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO");
+    orders.open();
+    lines.open();
+}
+
+}  // namespace grid_bench

@@ -1,0 +1,148 @@
+// erpctl orders --format xls: the order view exported as the screen does, read back with xlrd.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/apps/erpctl/order_reference.h"
+#include "tests/platform/xls/xls_reader.h"
+
+namespace erpctl_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kCaptions = {"Emp.",
+                                            "N° Pedido",
+                                            "N.F.",
+                                            "Data Emissão",
+                                            "Data Fat.",
+                                            "Data Entrega",
+                                            "Região Venda",
+                                            "Agente",
+                                            "Cliente",
+                                            "Peso Total",
+                                            "Total Desconto",
+                                            "Valor Total",
+                                            "Cidade Entrega",
+                                            "UF Entrega",
+                                            "Categoria",
+                                            "Operação Catg.",
+                                            "Tabela Preço",
+                                            "Condição Pagamento",
+                                            "Espécie Pagamento",
+                                            "Usuário Digitação",
+                                            "Usuário Aprovação/Reprovação",
+                                            "Situação",
+                                            "Motivo Cancelamento",
+                                            "Usuário Montagem Romaneio",
+                                            "Data Montagem Romaneio",
+                                            "Telemarketing"};
+
+// Sheet columns of some order fields and the type xlrd must find there.
+struct TypedColumn {
+    int column;
+    const char* field;
+    const char* type;
+};
+constexpr TypedColumn kTypedColumns[] = {
+    {1, "NUMERO_PEDIDO", "number"},   {3, "DATA_EMISSAO", "date"},
+    {4, "DATA_FATURAMENTO", "date"},  {9, "PESO_TOTAL", "number"},
+    {10, "TOTAL_DESCONTO", "number"}, {11, "VALOR_TOTAL", "number"},
+};
+constexpr int kSummedColumns[] = {9, 10, 11};
+
+std::vector<std::string> xlsArguments(const OrderRequest& request, const fs::path& file) {
+    auto args = request.arguments();
+    args.insert(args.end(), {"--format", "xls", "--output", file.string()});
+    return args;
+}
+
+TEST(OrdersXlsTest, WritesTheCollapsedOrderViewWithTypedCellsAndFooterSums) {
+    for (const char* kind : {"F", "E"}) {
+        SCOPED_TRACE(kind);
+        OrderRequest request;
+        request.kind = kind;
+        const auto expected = readOrderLists(request).orders;
+        ASSERT_FALSE(expected.empty());
+        xls::test::ScratchFolder folder;
+        const fs::path file = folder.path() / "pedidos.xls";
+        std::ofstream(file) << "an older file the export replaces";
+
+        const ErpctlRun run = runErpctl(xlsArguments(request, file));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "Wrote " + std::to_string(expected.size()) + " orders to " +
+                               file.string() + "\n");
+        EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"pedidos.xls"});
+        const auto back = xls::test::readWithXlrd(file);
+        ASSERT_EQ(back.failure, "");
+        ASSERT_EQ(back.sheets.size(), 1u);
+        // Header, one row per order and the footer: the lines stay collapsed.
+        ASSERT_EQ(back.sheets[0].rows, static_cast<int>(expected.size()) + 2);
+        ASSERT_EQ(back.sheets[0].columns, static_cast<int>(kCaptions.size()));
+        for (size_t c = 0; c < kCaptions.size(); ++c) {
+            EXPECT_EQ(back.cell(0, 0, static_cast<int>(c)).value, kCaptions[c]);
+        }
+        double sums[std::size(kSummedColumns)] = {};
+        for (size_t r = 0; r < expected.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            for (const TypedColumn& t : kTypedColumns) {
+                const auto cell = back.cell(0, row, t.column);
+                const core::Variant& value = expected[r].at(t.field);
+                const std::string where = "row " + std::to_string(row) + " " + t.field;
+                if (value.isNull()) {
+                    EXPECT_EQ(cell.type, "empty") << where;
+                } else if (const auto* date = value.asDateTime()) {
+                    EXPECT_EQ(cell.type, t.type) << where;
+                    EXPECT_EQ(cell.value, date->toSortable()) << where;
+                } else {
+                    ASSERT_EQ(cell.type, t.type) << where;
+                    EXPECT_DOUBLE_EQ(std::stod(cell.value), *value.asFloat()) << where;
+                }
+            }
+            EXPECT_EQ(back.cell(0, row, 25).value,
+                      *expected[r].at("TELEMARKETING").asFloat() == 1 ? "Sim" : "Não");
+            for (size_t s = 0; s < std::size(kSummedColumns); ++s) {
+                // A null (an order without discount, say) is an empty cell and adds nothing.
+                const auto cell = back.cell(0, row, kSummedColumns[s]);
+                sums[s] += cell.type == "number" ? std::stod(cell.value) : 0;
+            }
+        }
+        const int footer = static_cast<int>(expected.size()) + 1;
+        for (size_t s = 0; s < std::size(kSummedColumns); ++s) {
+            const auto cell = back.cell(0, footer, kSummedColumns[s]);
+            ASSERT_EQ(cell.type, "number") << kCaptions[kSummedColumns[s]];
+            EXPECT_NEAR(std::stod(cell.value), sums[s], 1e-6) << kCaptions[kSummedColumns[s]];
+        }
+    }
+}
+
+TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        const char* output;  // inside a folder holding the file "note.txt" and the folder "sub"
+    };
+    const Case cases[] = {{"missing folder", "missing/pedidos.xls"},
+                          {"a folder", "sub"},
+                          {"below a file", "note.txt/pedidos.xls"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xls::test::ScratchFolder folder;
+        std::ofstream(folder.path() / "note.txt") << "kept";
+        fs::create_directory(folder.path() / "sub");
+        const fs::path output = folder.path() / c.output;
+
+        const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, output));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"note.txt", "sub"}));
+        EXPECT_TRUE(fs::is_empty(folder.path() / "sub"));
+        EXPECT_EQ(fs::file_size(folder.path() / "note.txt"), 4u);
+    }
+}
+
+}  // namespace
+}  // namespace erpctl_test

@@ -1,0 +1,148 @@
+// The library driven through dlopen and its three entry points, as the ERP's client does.
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <stdexcept>
+
+#include "tests/host/host_fixture.h"
+#include "tests/host/screen_driver.h"
+
+namespace host_test {
+namespace {
+
+using EntryPointsTest = HostFixture;
+
+QString companyShown(QWidget& screen) {
+    return control<QComboBox>(screen, "ComboEmpresa").currentText();
+}
+
+TEST_F(EntryPointsTest, TwoDBSyncsConsumeTheSessionRowsOnceAndTheScreenStillOpens) {
+    connect();
+    writeSessionRow("TAIL*BDE*", "kept", 9);
+    load();
+    dbSync();
+    EXPECT_EQ(sessionRowNames(), std::vector<std::string>{"TAIL*BDE*"});
+    dbSync();
+    EXPECT_EQ(sessionRowNames(), std::vector<std::string>{"TAIL*BDE*"});
+    showModeless();
+    EXPECT_TRUE(companyShown(shownScreen()).contains("( 01)"));
+}
+
+TEST_F(EntryPointsTest, EveryMarkerInANameIsRemoved) {
+    // A language number without a name fails DBSync, so the doubly marked row must have
+    // become LANGUAGE for the first call to fail and the second to pass.
+    connect();
+    load();
+    runOnHost("delete vorta.vorta_session where name = '*BDE*LANGUAGE'");
+    writeSessionRow("*BDE*LANG*BDE*UAGE", "9", 10);
+    EXPECT_THROW(dbSync(), std::exception);
+    writeSessionRow("*BDE*LANG*BDE*UAGE", "3", 10);
+    EXPECT_NO_THROW(dbSync());
+    EXPECT_TRUE(sessionRowNames().empty());
+}
+
+TEST_F(EntryPointsTest, TheConnectStepsRunWhenShownBeforeDBSyncAndNeverOnTheHostsConnection) {
+    load();
+    // Before any DBSync the library connects by itself, with the settings' company (1).
+    showModeless();
+    EXPECT_TRUE(companyShown(shownScreen()).contains("( 01)"));
+    shownScreen().close();
+
+    HostOptions options;
+    options.company = 2;
+    connect(options);
+    runOnHost("update vorta.vorta_session set c_value = '3' where name = '*BDE*DEFAULT COMPANY'");
+    dbSync();
+    showModeless();
+    // The host's session company stands: the library's connect steps did not run on it.
+    EXPECT_EQ(textOnHost("select VORTA.PKG_VORTA.Get_Empresa from dual"), "2");
+    const std::vector<QWidget*> screens = shownScreens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_TRUE(companyShown(*screens.front()).contains("( 02)"));
+}
+
+struct ClockCase {
+    double serverAheadSeconds;
+    bool shown;
+};
+
+class ClockTest : public HostFixture, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockTest, AModalScreenNeedsClocksWithinAnEighthOfADay) {
+    setServerClockAhead(GetParam().serverAheadSeconds);
+    connect();
+    load();
+    dbSync();
+    bool screenShown = false;
+    QString message;
+    auto screenAnswered = whenShown([](QWidget* w) { return isTitled(w, kScreenTitle); },
+                                    [&](QWidget* screen) {
+                                        screenShown = true;
+                                        screen->close();
+                                    });
+    auto messageAnswered = acknowledgeNextMessage(message);
+    showModal();
+    EXPECT_EQ(screenShown, GetParam().shown);
+    if (GetParam().shown) {
+        EXPECT_FALSE(*messageAnswered) << message.toStdString();
+    } else {
+        EXPECT_EQ(message, "Data/hora do servidor é muito diferente do computador local.");
+    }
+    // The pollers of the window that did not show are not left behind.
+    processEventsFor(50);
+    (void)screenAnswered;
+}
+
+// SYSDATE keeps whole seconds while the workstation's clock does not, so the lower limit is
+// checked a few seconds inside it.
+INSTANTIATE_TEST_SUITE_P(Limits, ClockTest,
+                         ::testing::Values(ClockCase{0, true}, ClockCase{10800, true},
+                                           ClockCase{10860, false}, ClockCase{-10795, true},
+                                           ClockCase{-10860, false}));
+
+TEST_F(EntryPointsTest, ModelessScreensStayApartAndClosingThemKeepsTheHostRunning) {
+    connect();
+    load();
+    dbSync();
+    showModeless();
+    showModeless();
+    const std::vector<QWidget*> screens = shownScreens();
+    ASSERT_EQ(screens.size(), 2u);
+
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* screen : screens) {
+            screen->close();
+        }
+    });
+    QTimer::singleShot(300, [&] {
+        stillRunning = true;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_TRUE(stillRunning);
+    EXPECT_TRUE(shownScreens().empty());
+}
+
+TEST_F(EntryPointsTest, LibExitReleasesEverythingAndMayRunTwice) {
+    connect();
+    load();
+    dbSync();
+    showModeless();
+    showModeless();
+    library_->LibExit();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    library_->LibExit();
+    EXPECT_THROW(dbSync(), std::exception);
+    library_.reset();
+
+    // Loaded again, the library starts afresh.
+    load();
+    writeSessionRow("*BDE*DEFAULT COMPANY", "1", 1);
+    dbSync();
+    showModeless();
+    EXPECT_EQ(shownScreens().size(), 1u);
+}
+
+}  // namespace
+}  // namespace host_test

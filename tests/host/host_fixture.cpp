@@ -1,0 +1,105 @@
+#include "tests/host/host_fixture.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+
+#include "erpdb/demo_dates.h"
+#include "erpdb/role_password.h"
+#include "platform/db/query.h"
+
+namespace host_test {
+
+void HostFixture::SetUp() {
+    erpdb::moveDemoOrdersTo(folder_.path(), core::DateTime::now());
+    // What the library connects with when it is shown before the host hands it a connection.
+    setenv("CONSULTAPEDIDOS_SETTINGS", (folder_.path() / erpdb::settingsFileName).c_str(), 1);
+}
+
+void HostFixture::TearDown() {
+    if (library_) {
+        unload();
+    }
+    session_.reset();
+    // Nothing of the library outlives it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        ADD_FAILURE() << "window left behind: " << window->metaObject()->className() << " "
+                      << window->windowTitle().toStdString();
+    }
+}
+
+void HostFixture::setServerClockAhead(double seconds) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_.path() / "SYS.db").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER); "
+        "INSERT INTO SERVER_CLOCK VALUES (" +
+        std::to_string(seconds) + ")";
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+void HostFixture::connect(HostOptions options) {
+    session_.emplace(folder_.path(), options);
+}
+
+void HostFixture::load() {
+    library_.emplace(LIBRARY_PATH);
+}
+
+void HostFixture::unload() {
+    library_->LibExit();
+    library_.reset();
+}
+
+void HostFixture::dbSync() {
+    library_->DBSync(0, session_->handle(), 0);
+}
+
+void HostFixture::showModal() {
+    library_->Ex_F_ConsultaPedidos(0, 1);
+}
+
+void HostFixture::showModeless() {
+    library_->Ex_F_ConsultaPedidos(0, 0);
+}
+
+void HostFixture::runOnHost(const std::string& sql) {
+    db::Query query("ErpHost");
+    query.setSql(sql);
+    query.execSql();
+}
+
+std::string HostFixture::textOnHost(const std::string& sql) {
+    db::Query query("ErpHost");
+    query.setSql(sql);
+    query.open();
+    return query.field(0).isNull() ? std::string() : query.field(0).asString();
+}
+
+void HostFixture::writeSessionRow(const std::string& name, const std::string& value, int order) {
+    db::Query query("ErpHost");
+    query.setSql("insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, :o)");
+    query.paramByName("n").setAsString(name);
+    query.paramByName("v").setAsString(value);
+    query.paramByName("o").setAsInteger(order);
+    query.execSql();
+}
+
+std::vector<std::string> HostFixture::sessionRowNames() {
+    db::Query query("ErpHost");
+    query.setSql("select name from vorta.vorta_session order by name");
+    query.open();
+    std::vector<std::string> names;
+    for (query.first(); !query.eof(); query.next()) {
+        names.push_back(query.field(0).asString());
+    }
+    return names;
+}
+
+}  // namespace host_test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/host/host_options.h"
+#include "apps/host/host_session.h"
+#include "apps/host/library_loader.h"
+#include "tests/erpdb/demo_folder.h"
+
+namespace host_test {
+
+// A host as the ERP's client is one: its own copy of the demo database with the latest orders
+// invoiced today, its own connection with the session rows written, and the library loaded
+// with dlopen and driven through its three entry points only.
+class HostFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the database's server clock run `seconds` ahead of this machine (before connect).
+    void setServerClockAhead(double seconds);
+    // Opens the host's connection and writes its session rows.
+    void connect(HostOptions options = {});
+    void load();
+    // LibExit, then dlclose.
+    void unload();
+
+    void dbSync();
+    void showModal();
+    void showModeless();
+
+    void runOnHost(const std::string& sql);
+    std::string textOnHost(const std::string& sql);
+    void writeSessionRow(const std::string& name, const std::string& value, int order);
+    std::vector<std::string> sessionRowNames();
+
+    erpdb_test::ScratchDemoFolder folder_;
+    std::optional<HostSession> session_;
+    std::optional<LibraryLoader> library_;
+};
+
+}  // namespace host_test

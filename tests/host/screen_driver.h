@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QAbstractItemModel;
+class QTreeView;
+
+// Finding and answering the library's windows through Qt alone, as a user sees them: the
+// library's own classes stay hidden from its host.
+namespace host_test {
+
+inline constexpr const char* kScreenTitle = "Consulta de Pedidos";
+
+std::vector<QWidget*> shownScreens();
+// The one order query screen shown; raises when there is none.
+QWidget& shownScreen();
+
+template <class T = QWidget>
+T& control(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        throw std::runtime_error(std::string("no control named ") + name);
+    }
+    return *found;
+}
+
+// Runs `answer` once on the next visible window for which `matches` holds, from inside
+// whatever modal loop shows it. The flag turns true once answered.
+std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches,
+                                std::function<void(QWidget*)> answer);
+bool isMessageBox(QWidget* window);
+bool isTitled(QWidget* window, const QString& title);
+QString messageText(QWidget* box);
+// Answers a message box with Ok/Yes, recording its text.
+std::shared_ptr<bool> acknowledgeNextMessage(QString& text);
+
+// Processes events until `done` holds or the time is up; says whether it held.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000);
+void processEventsFor(int milliseconds);
+
+// The master rows of the order grid.
+QTreeView& orderTree(QWidget& screen);
+int columnCaptioned(const QAbstractItemModel& model, const QString& caption);
+QString cellText(QTreeView& tree, int row, const QString& caption);
+
+}  // namespace host_test
