@@ -55,7 +55,9 @@ void BM_LoadLibrary(benchmark::State& state, const char* path, std::size_t expec
     for (auto _ : state)
         state.SetIterationTime(timeLoadInChild(path, expectedInterfaces));
 }
-BENCHMARK_CAPTURE(BM_LoadLibrary, WithRegistrations, BINDINGS_LOADED_PATH, 1)
+// The sixteen registered interfaces of the fourteen binding modules.
+constexpr std::size_t kRegisteredInterfaces = 16;
+BENCHMARK_CAPTURE(BM_LoadLibrary, WithRegistrations, BINDINGS_LOADED_PATH, kRegisteredInterfaces)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLibrary, WithoutRegistrations, BINDINGS_BARE_PATH, 0)

@@ -58,6 +58,7 @@ class Call {
     Call& arg(const XsDateTime& value) { return scalar(Kind::DateTime, &value); }
     Call& arg(const core::Variant& value) { return scalar(Kind::AnyType, &value); }
     Call& arg(const XmlFragment& value) { return scalar(Kind::Xml, &value); }
+    Call& arg(const Bytes& value) { return scalar(Kind::Bytes, &value); }
     Call& arg(const Remotable* object);  // null: nil or left out, as registered
     Call& arg(const ArrayField& array);
     Call& argEnum(int index);

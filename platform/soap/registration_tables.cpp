@@ -31,6 +31,10 @@ void registerTypes(TypeRegistry& registry, std::string_view module,
                 registry.registerArray(module, *static_cast<const ArrayInfo*>(s.info), s.ns, s.name,
                                        s.externalName);
                 break;
+            case TypeStep::What::ArrayTypeInfo:
+                registry.registerArrayTypeInfo(module, *static_cast<const ArrayInfo*>(s.info), s.ns,
+                                               s.name);
+                break;
             case TypeStep::What::Enum:
                 registry.registerEnum(module, *static_cast<const EnumInfo*>(s.info), s.ns, s.name,
                                       s.externalName);

@@ -34,7 +34,7 @@ void registerInterface(InvocationRegistry& registry, const InterfaceRegistration
 
 struct TypeStep {
     // End closes every table, so that a table is never empty.
-    enum class What { Class, Array, Enum, Scalar, ExternalPropName, End };
+    enum class What { Class, Array, ArrayTypeInfo, Enum, Scalar, ExternalPropName, End };
     What what;
     const void* info;  // ClassInfo, ArrayInfo or EnumInfo; the owner class for property names
     std::string_view ns;

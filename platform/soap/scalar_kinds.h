@@ -38,6 +38,8 @@ decltype(auto) visitScalarKind(Kind kind, F&& f) {
             return f(std::type_identity<core::Variant>{});
         case Kind::Xml:
             return f(std::type_identity<XmlFragment>{});
+        case Kind::Bytes:
+            return f(std::type_identity<Bytes>{});
         case Kind::Enum:
         case Kind::Object:
         case Kind::Array:

@@ -1,5 +1,7 @@
 #include "platform/soap/scalar_values.h"
 
+#include <openssl/evp.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +49,42 @@ bool isValidCivil(const core::CivilTime& t) {
 }
 
 }  // namespace
+
+std::optional<Bytes> Bytes::parse(std::string_view text) {
+    std::string compact;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            compact += c;
+    }
+    // Padding may only close the text, in its last one or two places.
+    const std::size_t padded = compact.find('=');
+    const bool paddingAtEnd = padded == std::string::npos ||
+                              (padded + 2 >= compact.size() &&
+                               compact.find_first_not_of('=', padded) == std::string::npos);
+    if (compact.size() % 4 != 0 || !paddingAtEnd)
+        return std::nullopt;
+    std::string decoded(compact.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                       reinterpret_cast<const unsigned char*>(compact.data()),
+                                       static_cast<int>(compact.size()));
+    if (length < 0)
+        return std::nullopt;
+    // The decoder counts padding as zero bytes.
+    std::size_t padding = 0;
+    for (auto it = compact.rbegin(); it != compact.rend() && *it == '='; ++it)
+        ++padding;
+    decoded.resize(static_cast<std::size_t>(length) - padding);
+    return Bytes{std::move(decoded)};
+}
+
+std::string Bytes::text() const {
+    std::string encoded((data.size() + 2) / 3 * 4 + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                       reinterpret_cast<const unsigned char*>(data.data()),
+                                       static_cast<int>(data.size()));
+    encoded.resize(static_cast<std::size_t>(length));
+    return encoded;
+}
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
     text = trimmed(text);

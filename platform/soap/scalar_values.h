@@ -41,6 +41,17 @@ struct XsDateTime {
     friend bool operator==(const XsDateTime&, const XsDateTime&) = default;
 };
 
+// An xs:base64Binary value, such as the stream body of an uploaded file: the raw bytes.
+struct Bytes {
+    std::string data;
+
+    // nullopt when the text is not base64 (white space between the groups is allowed).
+    static std::optional<Bytes> parse(std::string_view text);
+    std::string text() const;  // base64, without line breaks
+
+    friend bool operator==(const Bytes&, const Bytes&) = default;
+};
+
 // Wire text of scalar values and back. The parse functions return nullopt for text that is not
 // a valid lexical form of the type (out of range included).
 std::string formatBoolean(bool value);

@@ -80,6 +80,8 @@ std::string_view schemaTypeName(Kind kind) {
             return "dateTime";
         case Kind::AnyType:
             return "anyType";
+        case Kind::Bytes:
+            return "base64Binary";
         case Kind::Xml:
         case Kind::Enum:
         case Kind::Object:

@@ -24,6 +24,7 @@ enum class Kind {
     DateTime,  // xs:dateTime
     AnyType,   // xs:anyType
     Xml,       // a returned data set: schema and data as an XML fragment
+    Bytes,     // xs:base64Binary
     Enum,
     Object,
     Array,

@@ -55,6 +55,16 @@ void TypeRegistry::registerArray(std::string_view module, const ArrayInfo& info,
          std::string(externalName)});
 }
 
+void TypeRegistry::registerArrayTypeInfo(std::string_view module, const ArrayInfo& info,
+                                         std::string_view ns, std::string_view name) {
+    add({TypeCategory::ArrayTypeInfo,
+         {Kind::Array, &info},
+         std::string(module),
+         std::string(ns),
+         std::string(name),
+         {}});
+}
+
 void TypeRegistry::registerEnum(std::string_view module, const EnumInfo& info, std::string_view ns,
                                 std::string_view name, std::string_view externalName) {
     add({TypeCategory::Enum,
@@ -101,6 +111,7 @@ TypeCounts TypeRegistry::countsFor(std::string_view module) const {
                 break;
             case TypeCategory::Enum:
             case TypeCategory::Scalar:
+            case TypeCategory::ArrayTypeInfo:
                 ++counts.enumerations;
                 break;
         }

@@ -11,7 +11,10 @@
 
 namespace soap {
 
-enum class TypeCategory { Class, Array, Enum, Scalar };
+// ArrayTypeInfo: an array registered by its type information alone, as a service whose
+// response is a bare sequence of repeated items declares it; it counts with the enumerations and
+// named scalar types, not with the arrays.
+enum class TypeCategory { Class, Array, Enum, Scalar, ArrayTypeInfo };
 
 // One registration of a remotable type. The XML name is the external name when one was given,
 // otherwise the type's own name.
@@ -58,7 +61,7 @@ struct TypeCounts {
     std::size_t classes = 0;
     std::size_t classesWithExternalName = 0;
     std::size_t arrays = 0;
-    std::size_t enumerations = 0;  // enumerations and named scalar types
+    std::size_t enumerations = 0;  // enumerations, named scalar types and array type information
     std::size_t arrayItemNames = 0;
 };
 
@@ -71,6 +74,8 @@ class TypeRegistry {
                        std::string_view name, std::string_view externalName = {});
     void registerArray(std::string_view module, const ArrayInfo& info, std::string_view ns,
                        std::string_view name, std::string_view externalName = {});
+    void registerArrayTypeInfo(std::string_view module, const ArrayInfo& info, std::string_view ns,
+                               std::string_view name);
     void registerEnum(std::string_view module, const EnumInfo& info, std::string_view ns,
                       std::string_view name, std::string_view externalName = {});
     void registerScalar(std::string_view module, Kind kind, std::string_view ns,

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace contract {
 
@@ -94,9 +95,59 @@ const ScalarMapping& scalarMapping(const std::string& code) {
         {"d", {"Decimal", "soap::Decimal", "const soap::Decimal&"}},
         {"t", {"DateTime", "soap::XsDateTime", "const soap::XsDateTime&"}},
         {"any", {"AnyType", "core::Variant", "const core::Variant&"}},
-        {"xml", {"Xml", "soap::XmlFragment", "const soap::XmlFragment&"}}};
+        {"xml", {"Xml", "soap::XmlFragment", "const soap::XmlFragment&"}},
+        {"bytes", {"Bytes", "soap::Bytes", "const soap::Bytes&"}}};
     return mappings.at(code);
 }
+
+// The texts of one registration table: literals, or, for texts that name settings (${NAME}),
+// locals that read the settings when the table is registered.
+class TextPool {
+  public:
+    explicit TextPool(const std::map<std::string, std::string>& settings) : settings_(settings) {}
+
+    // The expression that stands for `text` in the table.
+    std::string operator()(const std::string& text) {
+        if (text.find("${") == std::string::npos)
+            return quoted(text);
+        const auto [it, added] = locals_.emplace(text, "text" + std::to_string(locals_.size() + 1));
+        if (added) {
+            declarations_ +=
+                "    const std::string " + it->second + " = " + expression(text) + ";\n";
+        }
+        return it->second;
+    }
+    bool empty() const { return locals_.empty(); }
+    const std::string& declarations() const { return declarations_; }
+
+  private:
+    // The settings' values and the literal text around them, joined.
+    std::string expression(const std::string& text) const {
+        std::vector<std::string> pieces;
+        std::size_t from = 0;
+        for (auto at = text.find("${"); at != std::string::npos; at = text.find("${", from)) {
+            if (at > from)
+                pieces.push_back(quoted(text.substr(from, at - from)));
+            const auto close = text.find('}', at);
+            const std::string name = text.substr(at + 2, close - at - 2);
+            pieces.push_back("soap::configuredText(" + quoted(name) + ", " +
+                             quoted(settings_.at(name)) + ")");
+            from = close + 1;
+        }
+        if (from < text.size())
+            pieces.push_back(quoted(text.substr(from)));
+        if (pieces.front().front() == '"')
+            pieces.front() = "std::string(" + pieces.front() + ")";
+        std::string result = pieces.front();
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            result += " + " + pieces[i];
+        return result;
+    }
+
+    const std::map<std::string, std::string>& settings_;
+    std::map<std::string, std::string> locals_;
+    std::string declarations_;
+};
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -113,7 +164,7 @@ class Emitter {
         for (const ClassDecl& c : m_.classes)
             classes_[c.name] = &c;
         for (const ArrayDecl& a : m_.arrays)
-            arraysByItem_[a.item.base] = &a;
+            arraysByName_[a.name] = &a;
         for (const ScalarDecl& s : m_.scalars)
             scalars_[s.name] = &s;
         qualifier_ = "::services::" + m_.name + "::";
@@ -139,7 +190,7 @@ class Emitter {
 
     std::string qualified(const std::string& name) const { return qualifier_ + name; }
 
-    const ArrayDecl& arrayOf(const TypeExpr& t) const { return *arraysByItem_.at(t.base); }
+    const ArrayDecl& arrayOf(const TypeExpr& t) const { return *arraysByName_.at(t.arrayName); }
 
     std::string memberType(const TypeExpr& t) const {
         if (t.isArray)
@@ -318,12 +369,17 @@ class Emitter {
         return chunks;
     }
 
+    std::string sourceHead() const {
+        return "// Generated from the " + m_.name + " service description. Do not edit.\n" +
+               "#include \"services/" + m_.name + ".h\"\n\n" +
+               "#include \"platform/soap/configured_text.h\"\n" +
+               "#include \"platform/soap/registration_tables.h\"\n\nnamespace services::" +
+               m_.name + " {\n\n";
+    }
+
     std::string typesSource(std::size_t index, const std::vector<const ClassDecl*>& classes) const {
         std::ostringstream o;
-        o << "// Generated from the " << m_.name << " service description. Do not edit.\n"
-          << "#include \"services/" << m_.name
-          << ".h\"\n\n#include \"platform/soap/registration_tables.h\"\n\n"
-          << "namespace services::" << m_.name << " {\n\n";
+        o << sourceHead();
         if (index == 0)
             emitEnumAndArrayInfos(o);
         o << "namespace {\n\n";
@@ -357,27 +413,48 @@ class Emitter {
                 o << "});\n}\n";
             }
         }
-        o << "\nnamespace {\n\nconstinit const soap::TypeStep kTypeSteps[] = {\n";
+        TextPool texts(m_.settings);
+        const std::string steps = typeSteps(index, classes, texts);
+        const std::string call =
+            "    soap::registerTypes(soap::typeRegistry(), " + quoted(m_.name) + ", kTypeSteps);\n";
+        const std::string name = "registerTypes" + std::to_string(index + 1);
+        if (texts.empty()) {
+            o << "\nnamespace {\n\nconstinit const soap::TypeStep kTypeSteps[] = {\n"
+              << steps << "};\n\n}  // namespace\n\nvoid " << name << "() {\n"
+              << call << "}\n\n";
+        } else {
+            o << "\nvoid " << name << "() {\n"
+              << texts.declarations() << "    const soap::TypeStep kTypeSteps[] = {\n"
+              << steps << "    };\n"
+              << call << "}\n\n";
+        }
+        o << "}  // namespace services::" << m_.name << "\n";
+        return o.str();
+    }
+
+    std::string typeSteps(std::size_t index, const std::vector<const ClassDecl*>& classes,
+                          TextPool& texts) const {
+        std::ostringstream o;
         if (index == 0) {
             for (const ArrayDecl& a : m_.arrays) {
-                o << "    {soap::TypeStep::What::Array, &infos::" << a.name << ", " << quoted(a.ns)
-                  << ", " << quoted(a.name) << ", " << quoted(a.xmlName == a.name ? "" : a.xmlName)
-                  << "},\n";
+                o << "    {soap::TypeStep::What::" << (a.typeInfoOnly ? "ArrayTypeInfo" : "Array")
+                  << ", &infos::" << a.name << ", " << texts(a.ns) << ", " << quoted(a.name) << ", "
+                  << quoted(a.xmlName == a.name ? "" : a.xmlName) << "},\n";
             }
             for (const EnumDecl& e : m_.enums) {
-                o << "    {soap::TypeStep::What::Enum, &infos::" << e.name << ", " << quoted(e.ns)
+                o << "    {soap::TypeStep::What::Enum, &infos::" << e.name << ", " << texts(e.ns)
                   << ", " << quoted(e.name) << ", " << quoted(e.xmlName == e.name ? "" : e.xmlName)
                   << "},\n";
             }
             for (const ScalarDecl& s : m_.scalars) {
-                o << "    {soap::TypeStep::What::Scalar, nullptr, " << quoted(s.ns) << ", "
+                o << "    {soap::TypeStep::What::Scalar, nullptr, " << texts(s.ns) << ", "
                   << quoted(s.name) << ", \"\", soap::Kind::" << scalarMapping(s.code).kind
                   << "},\n";
             }
         }
         for (const ClassDecl* c : classes) {
             o << "    {soap::TypeStep::What::Class, &" << c->name << "::kClassInfo, "
-              << quoted(c->ns) << ", " << quoted(c->name) << ", "
+              << texts(c->ns) << ", " << quoted(c->name) << ", "
               << quoted(c->xmlName == c->name ? "" : c->xmlName) << "},\n";
             for (const Field& f : c->fields) {
                 if (!f.type.isArray || f.itemName.empty())
@@ -388,10 +465,6 @@ class Emitter {
             }
         }
         o << "    {soap::TypeStep::What::End, nullptr, \"\", \"\", \"\"},\n";
-        o << "};\n\n}  // namespace\n\nvoid registerTypes" << index + 1 << "() {\n"
-          << "    soap::registerTypes(soap::typeRegistry(), " << quoted(m_.name)
-          << ", kTypeSteps);\n}\n\n"
-          << "}  // namespace services::" << m_.name << "\n";
         return o.str();
     }
 
@@ -426,30 +499,27 @@ class Emitter {
 
     std::string interfacesSource(std::size_t routines) const {
         std::ostringstream o;
-        o << "// Generated from the " << m_.name << " service description. Do not edit.\n"
-          << "#include \"services/" << m_.name
-          << ".h\"\n\n#include \"platform/soap/registration_tables.h\"\n\n"
-          << "namespace services::" << m_.name << " {\n\n";
+        o << sourceHead();
         for (std::size_t r = 1; r <= routines; ++r)
             o << "void registerTypes" << r << "();\n";
         o << "\nnamespace {\n\n";
-        for (const InterfaceDecl& i : m_.interfaces)
-            emitInterfaceTables(o, i);
+        for (const InterfaceDecl& i : m_.interfaces) {
+            emitOperationTables(o, i);
+            emitRegistration(o, i);
+        }
         o << "}  // namespace\n\n";
         for (const InterfaceDecl& i : m_.interfaces)
             emitInterfaceClass(o, i);
         o << "void registerModule() {\n";
-        for (const InterfaceDecl& i : m_.interfaces) {
-            o << "    soap::registerInterface(soap::invocationRegistry(), k" << i.name
-              << "Registration);\n";
-        }
+        for (const InterfaceDecl& i : m_.interfaces)
+            o << "    register" << i.name << "();\n";
         for (std::size_t r = 1; r <= routines; ++r)
             o << "    registerTypes" << r << "();\n";
         o << "}\n\n}  // namespace services::" << m_.name << "\n";
         return o.str();
     }
 
-    void emitInterfaceTables(std::ostringstream& o, const InterfaceDecl& i) const {
+    void emitOperationTables(std::ostringstream& o, const InterfaceDecl& i) const {
         for (const Operation& op : i.operations) {
             if (op.params.empty())
                 continue;
@@ -471,36 +541,59 @@ class Emitter {
               << "},\n";
         }
         o << "};\n\n";
-        if (i.methodInfo) {
-            o << "constexpr soap::ElementInfoStep k" << i.name << "ElementInfos[] = {\n";
-            for (const Operation& op : i.operations) {
-                const std::string returnName =
-                    i.returnName.empty() ? op.name + "Result" : i.returnName;
-                o << "    {soap::ElementInfo::What::Method, " << quoted(op.name) << ", \"\", "
-                  << quoted("[ReturnName=\"" + returnName + "\"]") << ", " << i.returnFlags
-                  << "},\n";
-                for (const Param& p : op.params) {
-                    if (!p.registered)
-                        continue;
-                    o << "    {soap::ElementInfo::What::Parameter, " << quoted(op.name) << ", "
-                      << quoted(p.name) << ", " << quoted(paramNamespaceText(p)) << ", "
-                      << p.flags.value_or(i.paramFlags) << "},\n";
-                }
-                if (op.result) {
-                    Param ret;
-                    ret.ns = op.resultNs.empty() ? i.returnNs : op.resultNs;
-                    ret.itemName = op.resultItemName;
-                    o << "    {soap::ElementInfo::What::Parameter, " << quoted(op.name) << ", "
-                      << quoted(returnName) << ", " << quoted(paramNamespaceText(ret)) << ", "
-                      << i.paramFlags << "},\n";
-                }
-            }
-            o << "};\n\n";
+    }
+
+    // Registers the interface: static tables, or, when a text names a setting, tables built
+    // when the module registers.
+    void emitRegistration(std::ostringstream& o, const InterfaceDecl& i) const {
+        TextPool texts(m_.settings);
+        const std::string infos = i.methodInfo ? elementInfoSteps(i, texts) : std::string();
+        const std::string prefix = texts.empty() ? "k" + i.name : std::string("k");
+        const std::string registration =
+            "soap::InterfaceRegistration " + prefix + "Registration{&" + i.name +
+            "::kInterfaceType, " + texts(i.ns) + ", " + quoted(i.encoding) + ", " +
+            texts(i.soapAction) + ", " + (i.document ? "true" : "false") + ", " +
+            (i.methodInfo ? prefix + "ElementInfos" : std::string("{}")) + "};\n";
+        const std::string call = "    soap::registerInterface(soap::invocationRegistry(), " +
+                                 prefix + "Registration);\n";
+        const std::string elementInfos = i.methodInfo ? "soap::ElementInfoStep " + prefix +
+                                                            "ElementInfos[] = {\n" + infos + "};\n"
+                                                      : std::string();
+        if (texts.empty()) {
+            o << (i.methodInfo ? "constexpr " + elementInfos + "\n" : std::string())
+              << "constinit const " << registration << "\nvoid register" << i.name << "() {\n"
+              << call << "}\n\n";
+        } else {
+            o << "void register" << i.name << "() {\n"
+              << texts.declarations()
+              << (i.methodInfo ? "    const " + elementInfos : std::string()) << "    const "
+              << registration << call << "}\n\n";
         }
-        o << "constinit const soap::InterfaceRegistration k" << i.name << "Registration{&" << i.name
-          << "::kInterfaceType, " << quoted(i.ns) << ", " << quoted(i.encoding) << ", "
-          << quoted(i.soapAction) << ", " << (i.document ? "true" : "false") << ", "
-          << (i.methodInfo ? "k" + i.name + "ElementInfos" : std::string("{}")) << "};\n\n";
+    }
+
+    std::string elementInfoSteps(const InterfaceDecl& i, TextPool& texts) const {
+        std::ostringstream o;
+        for (const Operation& op : i.operations) {
+            const std::string returnName = i.returnName.empty() ? op.name + "Result" : i.returnName;
+            o << "    {soap::ElementInfo::What::Method, " << quoted(op.name) << ", \"\", "
+              << quoted("[ReturnName=\"" + returnName + "\"]") << ", " << i.returnFlags << "},\n";
+            for (const Param& p : op.params) {
+                if (!p.registered)
+                    continue;
+                o << "    {soap::ElementInfo::What::Parameter, " << quoted(op.name) << ", "
+                  << quoted(p.name) << ", " << texts(paramNamespaceText(p)) << ", "
+                  << p.flags.value_or(i.paramFlags) << "},\n";
+            }
+            if (op.result) {
+                Param ret;
+                ret.ns = op.resultNs.empty() ? i.returnNs : op.resultNs;
+                ret.itemName = op.resultItemName;
+                o << "    {soap::ElementInfo::What::Parameter, " << quoted(op.name) << ", "
+                  << quoted(returnName) << ", " << texts(paramNamespaceText(ret)) << ", "
+                  << i.paramFlags << "},\n";
+            }
+        }
+        return o.str();
     }
 
     void emitInterfaceClass(std::ostringstream& o, const InterfaceDecl& i) const {
@@ -592,7 +685,7 @@ class Emitter {
     std::string qualifier_;
     std::map<std::string, const EnumDecl*> enums_;
     std::map<std::string, const ClassDecl*> classes_;
-    std::map<std::string, const ArrayDecl*> arraysByItem_;
+    std::map<std::string, const ArrayDecl*> arraysByName_;
     std::map<std::string, const ScalarDecl*> scalars_;
 };
 

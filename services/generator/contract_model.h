@@ -10,11 +10,13 @@
 // The parsed form of one binding module's description file.
 namespace contract {
 
-// A type as written in a description: a scalar code (s, i, l, h, u, b, d, t, f, any, xml), the
-// name of a class or enumeration, or an array of one of those.
+// A type as written in a description: a scalar code (s, i, l, h, u, b, d, t, f, any, xml, bytes),
+// the name of a class or enumeration, or an array of one of those. An array names the array
+// declaration it uses once the description is read.
 struct TypeExpr {
     bool isArray = false;
     std::string base;
+    std::string arrayName;
 
     bool operator<(const TypeExpr& o) const {
         return std::tie(isArray, base) < std::tie(o.isArray, o.base);
@@ -49,7 +51,8 @@ struct ArrayDecl {
     std::string name;
     std::string xmlName;
     std::string ns;
-    TypeExpr item;  // isArray is false
+    TypeExpr item;              // isArray is false
+    bool typeInfoOnly = false;  // registered by its type information, not as an array type
 };
 
 struct ScalarDecl {
@@ -99,6 +102,9 @@ struct Module {
     bool elementClasses = false;
     int typeRoutines = 1;
     std::map<std::string, std::string> namespaces;  // alias -> URI
+    // Texts a deployment configures: environment variable -> default. A namespace or SOAP action
+    // refers to one as ${NAME}.
+    std::map<std::string, std::string> settings;
     std::vector<InterfaceDecl> interfaces;
     std::vector<EnumDecl> enums;
     std::vector<ClassDecl> classes;  // field classes first as declared, element classes after

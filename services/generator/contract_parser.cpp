@@ -78,6 +78,8 @@ class Parser {
         resolveNamespacesOfUses();
         addElementClasses();
         addArrays();
+        resolveArrayNames();
+        checkSettings();
         checkNames();
         return std::move(module_);
     }
@@ -120,6 +122,8 @@ class Parser {
             module_.elementClasses = rest == "all";
         } else if (keyword == "type-routines") {
             module_.typeRoutines = std::stoi(rest);
+        } else if (keyword == "setting") {
+            parseSetting(rest);
         } else if (keyword == "namespace") {
             const auto eq = rest.find('=');
             if (eq == std::string::npos)
@@ -195,6 +199,14 @@ class Parser {
         }
     }
 
+    // `setting NAME "default"`: environment variable NAME configures a text, ${NAME}.
+    void parseSetting(const std::string& text) {
+        const auto space = text.find(' ');
+        if (space == std::string::npos)
+            fail("setting NAME \"DEFAULT\" expected");
+        module_.settings[text.substr(0, space)] = unquote(text.substr(space + 1));
+    }
+
     TypeExpr parseType(const std::string& text) const {
         const std::string t = trim(text);
         if (t.empty())
@@ -202,9 +214,13 @@ class Parser {
         if (t.front() == '[') {
             if (t.back() != ']')
                 fail("bad array type " + t);
-            return {true, trim(t.substr(1, t.size() - 2))};
+            const std::string item = trim(t.substr(1, t.size() - 2));
+            // An array of bytes is one base64 value on the wire, as a stream body is.
+            if (item == "u")
+                return {false, "bytes", {}};
+            return {true, item, {}};
         }
-        return {false, t};
+        return {false, t, {}};
     }
 
     // `name: TYPE [NS; item "X"] {flags N}`, with an optional var/out in front.
@@ -220,8 +236,10 @@ class Parser {
             fail("parameter without type: " + t);
         p.name = trim(t.substr(0, colon));
         std::string rest = trim(t.substr(colon + 1));
-        if (const auto brace = rest.find('{'); brace != std::string::npos) {
-            const std::string inner = trim(rest.substr(brace + 1, rest.find('}') - brace - 1));
+        // The mark follows a space; a namespace may hold ${NAME}.
+        if (const auto brace = rest.find(" {"); brace != std::string::npos) {
+            const std::string inner =
+                trim(rest.substr(brace + 2, rest.find('}', brace) - brace - 2));
             if (inner == "noinfo") {
                 p.registered = false;
             } else if (startsWith(inner, "flags ")) {
@@ -400,13 +418,21 @@ class Parser {
         explicitElements_.emplace_back(trim(text.substr(0, colon)), trim(text.substr(colon + 1)));
     }
 
-    // `array NAME [= "XML"] [NS] of TYPE`
+    // `array NAME [= "XML"] [NS] of TYPE [{type-info}]`
     void parseArray(const std::string& text) {
         const auto of = text.find(" of ");
         if (of == std::string::npos)
             fail("array NAME [NS] of TYPE expected");
         const Head h = parseHead(text.substr(0, of));
-        module_.arrays.push_back({h.name, h.xmlName, h.ns, parseType(text.substr(of + 4))});
+        std::string item = text.substr(of + 4);
+        bool typeInfoOnly = false;
+        if (const auto brace = item.find('{'); brace != std::string::npos) {
+            if (trim(item.substr(brace)) != "{type-info}")
+                fail("unknown array mark " + item.substr(brace));
+            typeInfoOnly = true;
+            item = item.substr(0, brace);
+        }
+        module_.arrays.push_back({h.name, h.xmlName, h.ns, parseType(item), typeInfoOnly});
     }
 
     // `scalar NAME [NS] CODE`
@@ -533,9 +559,84 @@ class Parser {
         }
         std::set<std::string> used = usedNames();
         for (const std::string& item : items) {
-            const TypeExpr type{false, item};
+            const TypeExpr type{false, item, {}};
             const std::string xmlName = "ArrayOf" + itemXmlName(type);
-            module_.arrays.push_back({freeName(xmlName, used), xmlName, itemNamespace(type), type});
+            module_.arrays.push_back(
+                {freeName(xmlName, used), xmlName, itemNamespace(type), type, false});
+        }
+    }
+
+    const ArrayDecl* findArray(const std::string& name) const {
+        for (const ArrayDecl& a : module_.arrays) {
+            if (a.name == name)
+                return &a;
+        }
+        return nullptr;
+    }
+
+    // A type that names a declared array is that array; an array written [T] uses the first
+    // array declared for T.
+    void resolveArrayName(TypeExpr& t) const {
+        if (!t.isArray) {
+            if (const ArrayDecl* a = findArray(t.base))
+                t = {true, a->item.base, a->name};
+            return;
+        }
+        for (const ArrayDecl& a : module_.arrays) {
+            if (a.item.base == t.base) {
+                t.arrayName = a.name;
+                return;
+            }
+        }
+        fail("no array type for [" + t.base + "]");
+    }
+
+    void resolveArrayNames() {
+        for (ClassDecl& c : module_.classes) {
+            for (Field& f : c.fields)
+                resolveArrayName(f.type);
+        }
+        for (InterfaceDecl& i : module_.interfaces) {
+            for (Operation& op : i.operations) {
+                for (Param& p : op.params)
+                    resolveArrayName(p.type);
+                if (op.result)
+                    resolveArrayName(*op.result);
+            }
+        }
+    }
+
+    // Every ${NAME} in a namespace or SOAP action names a declared setting.
+    void checkSettingsIn(const std::string& text) const {
+        for (auto at = text.find("${"); at != std::string::npos; at = text.find("${", at + 2)) {
+            const auto close = text.find('}', at);
+            if (close == std::string::npos)
+                fail("unterminated ${ in " + text);
+            if (!module_.settings.contains(text.substr(at + 2, close - at - 2)))
+                fail("undeclared setting in " + text);
+        }
+    }
+
+    void checkSettings() const {
+        for (const auto& [alias, uri] : module_.namespaces)
+            checkSettingsIn(uri);
+        for (const ClassDecl& c : module_.classes)
+            checkSettingsIn(c.ns);
+        for (const ArrayDecl& a : module_.arrays)
+            checkSettingsIn(a.ns);
+        for (const EnumDecl& e : module_.enums)
+            checkSettingsIn(e.ns);
+        for (const ScalarDecl& sc : module_.scalars)
+            checkSettingsIn(sc.ns);
+        for (const InterfaceDecl& i : module_.interfaces) {
+            checkSettingsIn(i.ns);
+            checkSettingsIn(i.soapAction);
+            checkSettingsIn(i.returnNs);
+            for (const Operation& op : i.operations) {
+                checkSettingsIn(op.resultNs);
+                for (const Param& p : op.params)
+                    checkSettingsIn(p.ns);
+            }
         }
     }
 
@@ -594,8 +695,8 @@ class Parser {
 }  // namespace
 
 bool isScalarCode(const std::string& code) {
-    static const std::set<std::string> kCodes = {"s", "i", "l", "h",   "u",  "b",
-                                                 "d", "t", "f", "any", "xml"};
+    static const std::set<std::string> kCodes = {"s", "i", "l", "h",   "u",   "b",
+                                                 "d", "t", "f", "any", "xml", "bytes"};
     return kCodes.contains(code);
 }
 

@@ -15,7 +15,8 @@ http::Response soapAnswer(const std::string& bodyXml, int status) {
     return r;
 }
 
-XmlDoc::XmlDoc(const std::string& xml)
+XmlDoc::XmlDoc(const std::string& xml,
+               const std::vector<std::pair<std::string, std::string>>& extraPrefixes)
     : doc_(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                          XML_PARSE_NONET)) {
     if (doc_ == nullptr)
@@ -31,6 +32,10 @@ XmlDoc::XmlDoc(const std::string& xml)
     for (const auto& [prefix, uri] : prefixes) {
         xmlXPathRegisterNs(ctx_, reinterpret_cast<const xmlChar*>(prefix),
                            reinterpret_cast<const xmlChar*>(uri));
+    }
+    for (const auto& [prefix, uri] : extraPrefixes) {
+        xmlXPathRegisterNs(ctx_, reinterpret_cast<const xmlChar*>(prefix.c_str()),
+                           reinterpret_cast<const xmlChar*>(uri.c_str()));
     }
 }
 

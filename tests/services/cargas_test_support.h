@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/soap/transport.h"
@@ -35,10 +36,11 @@ class CannedTransport : public soap::Transport {
 http::Response soapAnswer(const std::string& bodyXml, int status = 200);
 
 // An XML document queried with XPath; prefixes env, t (tempuri), c (WebService.Carga),
-// z (ZIZ.WebService), arr (serialization arrays), xsi are bound.
+// z (ZIZ.WebService), arr (serialization arrays), xsi are bound, and any `extraPrefixes`.
 class XmlDoc {
   public:
-    explicit XmlDoc(const std::string& xml);
+    explicit XmlDoc(const std::string& xml,
+                    const std::vector<std::pair<std::string, std::string>>& extraPrefixes = {});
     ~XmlDoc();
     int count(const std::string& xpath) const;
     std::string text(const std::string& xpath) const;

@@ -41,6 +41,30 @@ TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
     EXPECT_EQ(op.params[1].mode, contract::Passing::Out);
 }
 
+TEST(ContractParser, ByteArraysNamedArraysAndSettings) {
+    const contract::Module m = contract::parseModule(writeDescription(
+        "parser_more.contract",
+        kHead + "setting ERP_X_NS \"urn:default\"\nnamespace S = \"${ERP_X_NS}\"\n"
+                "interface I\n    namespace S\n    soap-action \"${ERP_X_NS}/%operationName%\"\n"
+                "operation Send(file: [u] [urn:m]) -> Second\n"
+                "operation Other() -> [C]\n"
+                "array First [S] of C {type-info}\n"
+                "array Second = \"First\" [S] of C\n"
+                "class C [S]: list:[C]\n"));
+    EXPECT_EQ(m.settings.at("ERP_X_NS"), "urn:default");
+    EXPECT_EQ(m.interfaces.at(0).ns, "${ERP_X_NS}");
+    const contract::Operation& send = m.interfaces.at(0).operations.at(0);
+    EXPECT_FALSE(send.params[0].type.isArray);  // bytes: one base64 value
+    EXPECT_EQ(send.params[0].type.base, "bytes");
+    EXPECT_TRUE(send.result->isArray);
+    EXPECT_EQ(send.result->arrayName, "Second");                                // named explicitly
+    EXPECT_EQ(m.interfaces.at(0).operations.at(1).result->arrayName, "First");  // first for [C]
+    EXPECT_EQ(m.classes.at(0).fields.at(0).type.arrayName, "First");
+    ASSERT_EQ(m.arrays.size(), 2u);
+    EXPECT_TRUE(m.arrays[0].typeInfoOnly);
+    EXPECT_FALSE(m.arrays[1].typeInfoOnly);
+}
+
 struct BadDescription {
     const char* text;
     const char* message;
@@ -55,6 +79,8 @@ TEST(ContractParser, BadDescriptionsNameFileAndLine) {
         {"operation Go() -> s\n", "bad.contract:3: operation outside an interface"},
         {"widget W\n", "bad.contract:3: unknown declaration widget"},
         {"class A [N]: x:s{sometimes}\n", "unknown field flag sometimes"},
+        {"interface I\n    namespace \"${ERP_UNSET}\"\n", "undeclared setting in ${ERP_UNSET}"},
+        {"class A [N]: x:s\narray B [N] of A {inline}\n", "unknown array mark {inline}"},
     };
     for (const BadDescription& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,7 +2,11 @@
 
 #include "platform/soap/invocation_registry.h"
 #include "platform/soap/type_registry.h"
+#include "services/ApisulLog.h"
 #include "services/WSCargas.h"
+#include "services/WSIntegracaoRavex.h"
+#include "services/WS_CEP.h"
+#include "services/WS_PamCard.h"
 #include "services/bindings.h"
 
 namespace {
@@ -20,6 +24,19 @@ struct ModuleCounts {
 // The registered types of every binding module, as the library's module table lists them.
 constexpr ModuleCounts kExpectedCounts[] = {
     {"WSCargas", 468, 253, 89, 91, 117},
+    {"WSNFe", 174, 89, 29, 51, 32},
+    {"WSCTe", 238, 124, 48, 63, 53},
+    {"WSMDFe", 94, 48, 16, 33, 21},
+    {"ApisulLogProd", 88, 44, 19, 0, 29},
+    {"ApisulLog", 88, 44, 19, 0, 29},
+    {"WSIntegracaoRavex", 35, 5, 16, 0, 6},
+    {"WS_PamCard", 2, 0, 0, 1, 1},
+    {"WS_CEP", 1, 0, 1, 0, 0},
+    {"WS_MDE", 1, 0, 1, 0, 0},
+    {"InvoiceCareServices1", 0, 0, 0, 2, 0},
+    {"WSIntegracaoSafeTrace", 0, 0, 0, 0, 0},
+    {"U_RoterizacaoVisilogWS", 0, 0, 0, 0, 0},
+    {"U_AverbacaoSeguroATM", 0, 0, 0, 0, 0},
 };
 
 TEST_F(BindingRegistration, TypeCountsOfEveryModuleMatchTheModuleTable) {
@@ -32,6 +49,200 @@ TEST_F(BindingRegistration, TypeCountsOfEveryModuleMatchTheModuleTable) {
         EXPECT_EQ(counts.enumerations, expected.enumerations);
         EXPECT_EQ(counts.arrayItemNames, expected.itemNames);
     }
+}
+
+constexpr const char* kRavexNamespace = "http://www.ravex.com.br/sivirafull/Service.asmx";
+
+struct InterfaceRow {
+    const char* module;
+    const char* name;
+    std::string ns;
+    std::string actionTemplate;
+    bool document;
+    const char* encoding;
+    std::size_t operations;
+    soap::Binding binding;
+};
+
+// Every registered interface in registration order; the namespaces left to configuration are at
+// their defaults here.
+const InterfaceRow kExpectedInterfaces[] = {
+    {"WSIntegracaoRavex", "SiviraFullWebServiceSoap", kRavexNamespace,
+     std::string(kRavexNamespace) + "/%operationName%", true, "utf-8", 27, soap::Binding::Soap},
+    {"WSIntegracaoRavex", "SiviraFullWebServiceHttpGet", kRavexNamespace, "", false, "utf-8", 11,
+     soap::Binding::HttpGet},
+    {"WSIntegracaoRavex", "SiviraFullWebServiceHttpPost", kRavexNamespace, "", false, "utf-8", 11,
+     soap::Binding::HttpPost},
+    {"WSIntegracaoSafeTrace", "LeitorCarnesWS", "http://ws.safetrace.com.br/", "", true, "UTF-8", 1,
+     soap::Binding::Soap},
+    {"WS_CEP", "ISDMCep", "urn:U_SDM-ISDMCep", "urn:U_SDM-ISDMCep#%operationName%", false, "utf-8",
+     9, soap::Binding::Soap},
+    {"WSCargas", "ICargas", "http://tempuri.org/", "http://tempuri.org/ICargas/%operationName%",
+     true, "utf-8", 101, soap::Binding::Soap},
+    {"WSNFe", "INFe", "http://tempuri.org/", "http://tempuri.org/INFe/%operationName%", true,
+     "utf-8", 34, soap::Binding::Soap},
+    {"WSCTe", "ICTe", "http://tempuri.org/", "http://tempuri.org/ICTe/%operationName%", true,
+     "utf-8", 42, soap::Binding::Soap},
+    {"WSMDFe", "IMDFe", "http://tempuri.org/", "http://tempuri.org/IMDFe/%operationName%", true,
+     "utf-8", 11, soap::Binding::Soap},
+    {"InvoiceCareServices1", "InvoiceCareServicesSoap", "http://tempuri.org/",
+     "http://tempuri.org/%operationName%", true, "utf-8", 2, soap::Binding::Soap},
+    {"WS_MDE", "ISDM", "urn:U_SDM-ISDM", "urn:U_SDM-ISDM#%operationName%", false, "utf-8", 9,
+     soap::Binding::Soap},
+    {"U_RoterizacaoVisilogWS", "VisiLog_Rotas_PRO_WSSoap", "http://tempuri.org/",
+     "http://tempuri.org/%operationName%", true, "utf-8", 3, soap::Binding::Soap},
+    {"ApisulLogProd", "ISMP", "http://tempuri.org/", "http://tempuri.org/ISMP/%operationName%",
+     true, "utf-8", 12, soap::Binding::Soap},
+    {"WS_PamCard", "WSTransacional", "http://webservice.pamcard.jee.pamcary.com.br", "", true, "",
+     1, soap::Binding::Soap},
+    {"U_AverbacaoSeguroATM", "ATMWebSvrPortType", "urn:ATMWebSvr", "urn:ATMWebSvr#%operationName%",
+     false, "ISO-8859-1", 7, soap::Binding::Soap},
+    {"ApisulLog", "ISMP", "http://tempuri.org/", "http://tempuri.org/ISMP/%operationName%", true,
+     "utf-8", 12, soap::Binding::Soap},
+};
+
+TEST_F(BindingRegistration, InterfacesAreRegisteredInTheLibrarysOrder) {
+    const auto& interfaces = soap::invocationRegistry().interfaces();
+    ASSERT_EQ(interfaces.size(), std::size(kExpectedInterfaces));
+    for (std::size_t i = 0; i < interfaces.size(); ++i) {
+        const InterfaceRow& expected = kExpectedInterfaces[i];
+        const soap::InterfaceEntry& entry = *interfaces[i];
+        SCOPED_TRACE(std::string(expected.module) + "." + expected.name);
+        EXPECT_EQ(entry.type->module, expected.module);
+        EXPECT_EQ(entry.type->name, expected.name);
+        EXPECT_EQ(entry.ns, expected.ns);
+        EXPECT_EQ(entry.soapActionTemplate, expected.actionTemplate);
+        EXPECT_EQ(entry.isDocumentStyle(), expected.document);
+        EXPECT_EQ(entry.encoding, expected.encoding);
+        EXPECT_EQ(entry.type->operations.size(), expected.operations);
+        EXPECT_EQ(entry.type->binding, expected.binding);
+        EXPECT_TRUE(entry.externalName.empty());
+        EXPECT_TRUE(entry.documentation.empty());
+    }
+}
+
+TEST_F(BindingRegistration, SecondTripMonitoringInterfaceDoesNotReplaceTheFirst) {
+    const auto both = soap::invocationRegistry().findAll("ISMP");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0]->type->module, "ApisulLogProd");
+    EXPECT_EQ(both[1]->type->module, "ApisulLog");
+    EXPECT_NE(both[0], both[1]);
+    EXPECT_EQ(both[0]->type->guid, both[1]->type->guid);
+    EXPECT_EQ(both[0]->elementInfos.size(), both[1]->elementInfos.size());
+    EXPECT_EQ(soap::invocationRegistry().find("ApisulLogProd", "ISMP"), both[0]);
+    EXPECT_EQ(soap::invocationRegistry().find("ApisulLog", "ISMP"), both[1]);
+}
+
+struct ElementCase {
+    const char* module;
+    const char* interfaceName;
+    const char* operation;
+    const char* element;  // empty: the method information
+    const char* attributeText;
+    soap::ElementFlags flags;
+};
+
+TEST_F(BindingRegistration, ElementInformationOfTheOtherServices) {
+    const ElementCase cases[] = {
+        {"WSNFe", "INFe", "EnviarArquivoXMLNFe", "arquivo",
+         "[Namespace=\"http://schemas.microsoft.com/Message\"]", 0},
+        {"WSNFe", "INFe", "VincularNotaFiscal", "listaNotasFiscaisChaves",
+         "[Namespace=\"http://schemas.datacontract.org/2004/07/"
+         "Dominio.ObjetosDeValor.Embarcador.NFe\", ArrayItemName=\"NotaFiscalChave\"]",
+         soap::kNillable},
+        {"WSCTe", "ICTe", "BuscarCTes", "tipoDocumentoRetorno",
+         "[Namespace=\"http://schemas.datacontract.org/2004/07/"
+         "Dominio.ObjetosDeValor.Embarcador.Enumeradores\"]",
+         0},
+        {"WSMDFe", "IMDFe", "AtualizarSituacaoMDFeAquaviario", "statusMDFe",
+         "[Namespace=\"http://schemas.datacontract.org/2004/07/Dominio.Enumeradores\"]", 0},
+        {"WSMDFe", "IMDFe", "SolicitarEmissaoMDFe", "",
+         "[ReturnName=\"SolicitarEmissaoMDFeResult\"]", soap::kOptional | soap::kNillable},
+        {"ApisulLog", "ISMP", "InserePreSMP", "InserePreSMPResult",
+         "[Namespace=\"http://schemas.datacontract.org/2004/07/"
+         "ApisulLog.Negocio.Integracao.Modelo.Retorno\"]",
+         soap::kNillable},
+        {"ApisulLogProd", "ISMP", "BuscaSMP", "BuscaSMPResult",
+         "[Namespace=\"http://schemas.datacontract.org/2004/07/"
+         "ApisulLog.Integracao.Modelo.Retorno\"]",
+         soap::kNillable},
+        {"WS_PamCard", "WSTransacional", "execute", "", "[ReturnName=\"return\"]",
+         soap::kOptional | soap::kUnqualified},
+        {"WS_PamCard", "WSTransacional", "execute", "arg0",
+         "[Namespace=\"http://webservice.pamcard.jee.pamcary.com.br\"]", soap::kUnqualified},
+        {"WS_PamCard", "WSTransacional", "execute", "return",
+         "[Namespace=\"http://webservice.pamcard.jee.pamcary.com.br\", ArrayItemName=\"fields\"]",
+         soap::kUnqualified},
+    };
+    for (const ElementCase& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + "." + c.operation + "." + c.element);
+        const soap::InterfaceEntry& entry = soap::requireInterface(c.module, c.interfaceName);
+        const soap::ElementInfo* info =
+            *c.element ? entry.paramInfo(c.operation, c.element) : entry.methodInfo(c.operation);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->attributeText, c.attributeText);
+        EXPECT_EQ(info->flags, c.flags);
+    }
+}
+
+TEST_F(BindingRegistration, SomeElementsHaveNoInformationAtAll) {
+    EXPECT_EQ(soap::requireInterface("ApisulLog", "ISMP").paramInfo("InsereSMP", "token"), nullptr);
+    const soap::InterfaceEntry& ravex =
+        soap::requireInterface("WSIntegracaoRavex", "SiviraFullWebServiceSoap");
+    EXPECT_TRUE(ravex.elementInfos.empty());
+    EXPECT_TRUE(soap::requireInterface("WS_CEP", "ISDMCep").elementInfos.empty());
+}
+
+struct FieldFlagCase {
+    const soap::ClassInfo& owner;
+    const char* field;
+    soap::ElementFlags flags;
+};
+
+const soap::ElementFlags* flagsOf(const soap::ClassInfo& owner, std::string_view field) {
+    for (const soap::FieldInfo& f : owner.fields) {
+        if (f.name == field)
+            return &f.flags;
+    }
+    return nullptr;
+}
+
+TEST_F(BindingRegistration, FieldMarksBecomeElementFlags) {
+    namespace ravex = services::WSIntegracaoRavex;
+    namespace apisul = services::ApisulLog;
+    const FieldFlagCase cases[] = {
+        {ravex::Cliente::kClassInfo, "Latitude", 0},                        // !!
+        {ravex::Cliente::kClassInfo, "Nome", soap::kOptional},              // ~
+        {ravex::Entrega::kClassInfo, "Latitude", soap::kNillable},          // !
+        {ravex::Anomalia::kClassInfo, "ItensDevolvidos", soap::kOptional},  // ~ array
+        {ravex::ReturnDataset::kClassInfo, "schema", soap::kReference},
+        {services::WS_CEP::CepStruct::kClassInfo, "cep", 0},
+        {services::WS_PamCard::requestTO::kClassInfo, "fields", 15},
+        {services::WS_PamCard::fieldTO::kClassInfo, "key", 9},
+        {apisul::MotoristaModeloIntegracao2::kClassInfo, "DataInclusao",
+         soap::kOptional | soap::kNillable},  // ?
+        {apisul::MotoristaModeloIntegracao2::kClassInfo, "Ativo", soap::kOptional},
+        {apisul::MotoristaModeloIntegracao2::kClassInfo, "Nome", soap::kOptional | soap::kNillable},
+    };
+    for (const FieldFlagCase& c : cases) {
+        SCOPED_TRACE(std::string(c.owner.name) + "." + c.field);
+        const soap::ElementFlags* flags = flagsOf(c.owner, c.field);
+        ASSERT_NE(flags, nullptr);
+        EXPECT_EQ(*flags, c.flags);
+    }
+}
+
+TEST_F(BindingRegistration, DerivedContractsPutTheirBasesFieldsFirst) {
+    using namespace services::ApisulLog;
+    const soap::ClassLayout& layout = soap::typeRegistry().layout(RetornoInsereSMP2::kClassInfo);
+    ASSERT_EQ(layout.fields.size(), 7u);
+    EXPECT_EQ(layout.fields[0].info->name, "MensagensErro");
+    EXPECT_EQ(layout.fields[0].declaringClass, &RetornoModelo2::kClassInfo);
+    EXPECT_EQ(layout.fields[2].info->name, "MensagensAviso");
+    EXPECT_EQ(layout.fields[6].info->name, "NumeroSMP");
+    const soap::TypeEntry& entry = soap::typeRegistry().classEntry(RetornoInsereSMP2::kClassInfo);
+    EXPECT_EQ(entry.ns,
+              "http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo.Retorno");
 }
 
 TEST_F(BindingRegistration, RegisteringAgainThroughTheOnceGuardAddsNothing) {

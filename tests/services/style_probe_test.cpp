@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "cargas_test_support.h"
@@ -16,7 +17,12 @@ class ServiceStyles : public ::testing::Test {
   protected:
     void SetUp() override {
         static std::once_flag once;
-        std::call_once(once, registerModule);
+        // The configured namespace is read when the module registers.
+        std::call_once(once, [] {
+            setenv("ERP_SOAP_PROBE_NAMESPACE", "urn:probe-configured", 1);
+            registerModule();
+            unsetenv("ERP_SOAP_PROBE_NAMESPACE");
+        });
     }
 
     // A rio whose transport answers `body` with `contentType`; `sent` shows the requests.
@@ -201,9 +207,32 @@ TEST_F(ServiceStyles, NamedTextResultIsReadAsText) {
     EXPECT_EQ(doc.text("//t:ObterDadosNFe/t:chaveNFe"), "3519");
 }
 
+TEST_F(ServiceStyles, ConfiguredNamespaceIsTakenWhenTheModuleRegisters) {
+    const soap::InterfaceEntry& entry = soap::requireInterface("StyleProbe", "IConfigured");
+    EXPECT_EQ(entry.ns, "urn:probe-configured");
+    EXPECT_EQ(entry.soapActionTemplate, "urn:probe-configured/%operationName%");
+    EXPECT_EQ(entry.paramInfo("Ping", "probe")->attributeText,
+              "[Namespace=\"urn:probe-configured\"]");
+    EXPECT_EQ(soap::typeRegistry().classEntry(ConfiguredStruct::kClassInfo).ns,
+              "urn:probe-configured");
+
+    IConfigured configured(rioAnswering(
+        kEnvelopeStart +
+        "<p:PingResponse xmlns:p=\"urn:probe-configured\"><p:PingResult>pong</p:PingResult>"
+        "</p:PingResponse>" +
+        kEnvelopeEnd));
+    ConfiguredStruct probe;
+    EXPECT_EQ(configured.Ping(&probe), "pong");
+    const http::Request& request = sent->requests.at(0);
+    EXPECT_EQ(http::findHeader(request.headers, "SOAPAction"), "\"urn:probe-configured/Ping\"");
+    const XmlDoc doc(request.body, {{"p", "urn:probe-configured"}});
+    EXPECT_EQ(doc.text("/env:Envelope/env:Body/p:Ping/p:probe/p:code"), "");
+    EXPECT_EQ(doc.count("/env:Envelope/env:Body/p:Ping/p:probe/p:code"), 1);
+}
+
 TEST_F(ServiceStyles, GeneratedModuleRegistersEveryDeclaredType) {
     const soap::TypeCounts counts = soap::typeRegistry().countsFor("StyleProbe");
-    EXPECT_EQ(counts.classes, 4u);
+    EXPECT_EQ(counts.classes, 5u);
     EXPECT_EQ(counts.arrays, 2u);        // the declared ProbeStructArray and ArrayOffieldTO
     EXPECT_EQ(counts.enumerations, 1u);  // the named text type
     EXPECT_EQ(counts.arrayItemNames, 1u);

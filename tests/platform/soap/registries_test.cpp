@@ -71,6 +71,18 @@ TEST(TypeRegistry, DuplicateXmlNamesAreAllRegisteredAndCountedPerModule) {
     EXPECT_EQ(registry.modules(), (std::vector<std::string>{"Test", "Other"}));
 }
 
+TEST(TypeRegistry, ArrayRegisteredByTypeInformationCountsAsOtherAndIsFound) {
+    soap::TypeRegistry registry;
+    registry.registerArrayTypeInfo("Info", soap_test::kArrayOfPart, "urn:info", "responseTO");
+    const soap::TypeCounts counts = registry.countsFor("Info");
+    EXPECT_EQ(counts.arrays, 0u);
+    EXPECT_EQ(counts.enumerations, 1u);
+    const soap::TypeEntry& entry = registry.arrayEntry(soap_test::kArrayOfPart);
+    EXPECT_EQ(entry.category, soap::TypeCategory::ArrayTypeInfo);
+    EXPECT_EQ(entry.ns, "urn:info");
+    EXPECT_EQ(entry.xmlName(), "responseTO");
+}
+
 TEST(TypeRegistry, LayoutPutsBaseFieldsFirst) {
     soap::TypeRegistry registry;
     soap_test::registerTestContracts(registry);

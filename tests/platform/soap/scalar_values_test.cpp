@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/errors.h"
 #include "platform/soap/attribute_text.h"
+#include "platform/soap/configured_text.h"
 
 namespace {
 
@@ -73,6 +75,30 @@ TEST(SoapScalars, IntegersBooleansAndDoublesRejectWhatDoesNotFit) {
     EXPECT_FALSE(soap::parseDouble("inf"));
     EXPECT_EQ(soap::formatDouble(0.1), "0.1");
     EXPECT_EQ(soap::formatDouble(-INFINITY), "-INF");
+}
+
+TEST(SoapBytes, Base64BothWaysAndRejectsWhatIsNotBase64) {
+    const soap::Bytes bytes{std::string("\x00\xFFhello", 7)};
+    EXPECT_EQ(bytes.text(), "AP9oZWxsbw==");
+    EXPECT_EQ(soap::Bytes::parse("AP9oZWxsbw==")->data, bytes.data);
+    EXPECT_EQ(soap::Bytes::parse(" AP9o\r\nZWxs bw== ")->data, bytes.data);
+    EXPECT_EQ(soap::Bytes::parse("")->data, "");
+    EXPECT_EQ(soap::Bytes::parse("QQ==")->data, "A");
+    EXPECT_EQ(soap::Bytes::parse("QUI=")->data, "AB");
+    for (const char* bad : {"QQ=", "Q!==", "AP9oZWxsbw", "====", "QQ==QUI=", "Q===", "====x"}) {
+        EXPECT_FALSE(soap::Bytes::parse(bad).has_value()) << bad;
+    }
+}
+
+TEST(SoapConfiguredText, EnvironmentValueOrFallback) {
+    const char* name = "ERP_SOAP_TEST_CONFIGURED_TEXT";
+    unsetenv(name);
+    EXPECT_EQ(soap::configuredText(name, "urn:default"), "urn:default");
+    setenv(name, "", 1);
+    EXPECT_EQ(soap::configuredText(name, "urn:default"), "urn:default");
+    setenv(name, "http://provider.example/ws", 1);
+    EXPECT_EQ(soap::configuredText(name, "urn:default"), "http://provider.example/ws");
+    unsetenv(name);
 }
 
 TEST(SoapAttributeText, ReadsNameValuePairs) {
