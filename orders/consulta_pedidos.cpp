@@ -131,6 +131,7 @@ void TF_ConsultaPedidos::buildToolBar() {
     B_Localiza->setIcon(QApplication::style()->standardIcon(QStyle::SP_BrowserReload));
     B_Localiza->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     B_Localiza->setFocusPolicy(Qt::NoFocus);
+    B_Localiza->setFixedSize(70, 26);
     ToolBar1->addWidget(B_Localiza);
     ui::connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
 }
@@ -197,7 +198,8 @@ QWidget* TF_ConsultaPedidos::buildFilterPanel() {
     Data_Fim->setFixedWidth(105);
     rgData = new ui::RadioGroup(Panel2);
     rgData->setFlat(true);
-    rgData->setStyleSheet("QGroupBox { border: none; }");
+    rgData->setStyleSheet("QGroupBox { border: none; margin: 0px; padding: 0px; }");
+    rgData->layout()->setContentsMargins(0, 0, 0, 0);
     rgData->setColumns(2);
     rgData->addItem("Faturamento", "F");
     rgData->addItem("Emissão", "E");

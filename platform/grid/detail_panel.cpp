@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,6 +57,8 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
         }
     });
     table_->installEventFilter(this);
+    // The row that holds the panel is sized to fit it; the lines take what the footer leaves.
+    table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     layout->addWidget(table_);
     if (view.showFooter) {
         footer_ = new FooterBar(
@@ -68,6 +71,7 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
                 return toQt(view_.columns()[model_->viewColumn(section)].footerAlignment);
             },
             this);
+        footer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         layout->addWidget(footer_);
     }
     if (model_->rowCount() == 0) {
@@ -79,11 +83,20 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
 int DetailPanel::preferredHeight() const {
     const int lines = std::min(std::max(model_->rowCount(), 1), kMaxVisibleLines);
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
-    int height = table_->horizontalHeader()->sizeHint().height() + lines * rowHeight + 4;
+    int height = table_->horizontalHeader()->sizeHint().height() + lines * rowHeight +
+                 2 * table_->frameWidth() + 4;
+    // Lines wider than the panel scroll sideways: the scroll bar takes room under them.
+    if (table_->horizontalHeader()->length() > table_->viewport()->width()) {
+        height += table_->horizontalScrollBar()->sizeHint().height();
+    }
     if (footer_) {
         height += footer_->sizeHint().height();
     }
     return height + 2;
+}
+
+QSize DetailPanel::sizeHint() const {
+    return {QWidget::sizeHint().width(), preferredHeight()};
 }
 
 bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,8 @@ class DetailPanel : public QWidget {
     FooterBar* footer() const { return footer_; }
     // Height that shows every line (up to a limit; beyond it the panel scrolls).
     int preferredHeight() const;
+    // The tree sizes the row that holds the panel by this hint too: the panel's own height.
+    QSize sizeHint() const override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

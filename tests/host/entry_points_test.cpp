@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
@@ -98,7 +100,12 @@ TEST_P(ClockTest, AModalScreenNeedsClocksWithinAnEighthOfADay) {
 INSTANTIATE_TEST_SUITE_P(Limits, ClockTest,
                          ::testing::Values(ClockCase{0, true}, ClockCase{10800, true},
                                            ClockCase{10860, false}, ClockCase{-10795, true},
-                                           ClockCase{-10860, false}));
+                                           ClockCase{-10860, false}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) {
+                             const double seconds = info.param.serverAheadSeconds;
+                             return std::string(seconds < 0 ? "behind_" : "ahead_") +
+                                    std::to_string(static_cast<int>(std::abs(seconds)));
+                         });
 
 TEST_F(EntryPointsTest, ModelessScreensStayApartAndClosingThemKeepsTheHostRunning) {
     connect();
