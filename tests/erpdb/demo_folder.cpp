@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "erpdb/demo_database.h"
+#include "erpdb/role_password.h"
 
 namespace erpdb_test {
 
@@ -33,6 +37,18 @@ ScratchDemoFolder::ScratchDemoFolder() {
             ("erpdb_scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(path_);
     fs::copy(smallDemoFolder(), path_, fs::copy_options::recursive);
+    // The copy's settings name the copy, so that whatever connects by them opens it.
+    const fs::path settings = path_ / erpdb::settingsFileName;
+    std::stringstream text;
+    text << std::ifstream(settings).rdbuf();
+    std::string lines = text.str();
+    const std::string key = "SERVER NAME=";
+    const size_t start = lines.find(key);
+    if (start != std::string::npos) {
+        const size_t end = lines.find('\n', start);
+        lines.replace(start, end - start, key + path_.string());
+    }
+    std::ofstream(settings, std::ios::trunc) << lines;
 }
 
 ScratchDemoFolder::~ScratchDemoFolder() {

@@ -31,17 +31,21 @@ void HostFixture::TearDown() {
 }
 
 void HostFixture::setServerClockAhead(double seconds) {
+    runOnSchemaFile("SYS",
+                    "CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER); "
+                    "INSERT INTO SERVER_CLOCK VALUES (" +
+                        std::to_string(seconds) + ")");
+}
+
+void HostFixture::runOnSchemaFile(const std::string& schema, const std::string& sql) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_.path() / "SYS.db").c_str(), &db), SQLITE_OK);
-    const std::string sql =
-        "CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER); "
-        "INSERT INTO SERVER_CLOCK VALUES (" +
-        std::to_string(seconds) + ")";
+    ASSERT_EQ(sqlite3_open((folder_.path() / (schema + ".db")).c_str(), &db), SQLITE_OK);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
 void HostFixture::connect(HostOptions options) {

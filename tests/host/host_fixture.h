@@ -23,6 +23,8 @@ class HostFixture : public ::testing::Test {
 
     // Makes the database's server clock run `seconds` ahead of this machine (before connect).
     void setServerClockAhead(double seconds);
+    // Changes a schema file of the folder directly, as a database administrator would.
+    void runOnSchemaFile(const std::string& schema, const std::string& sql);
     // Opens the host's connection and writes its session rows.
     void connect(HostOptions options = {});
     void load();

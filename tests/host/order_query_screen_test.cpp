@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
 #include <QTableView>
@@ -306,6 +307,51 @@ TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {
     const xls::test::ReadBack book = xls::test::readWithXlrd(folder.path() / "grupos.xls");
     ASSERT_EQ(book.failure, "");
     EXPECT_EQ(book.sheets[0].rows, 1 + static_cast<int>(regions.size()) + 1);
+}
+
+// The library's error display: its text, answered by closing it.
+std::shared_ptr<bool> readNextErrorDisplay(QString& text) {
+    return whenShown([](QWidget* w) { return w->objectName() == "F_Erro"; },
+                     [&text](QWidget* display) {
+                         text = control<QPlainTextEdit>(*display, "Memo1").toPlainText();
+                         display->close();
+                     });
+}
+
+TEST_F(OrderQueryScreenTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    xls::test::ScratchFolder folder;
+    const std::filesystem::path target = folder.path() / "missing" / "pedidos.xls";
+    auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                           [target](QWidget* w) {
+                               auto* dialog = qobject_cast<QFileDialog*>(w);
+                               dialog->selectFile(QString::fromStdString(target.string()));
+                               QMetaObject::invokeMethod(dialog, "accept");
+                           });
+    QString error;
+    auto reported = readNextErrorDisplay(error);
+    QString message;
+    auto acknowledged = acknowledgeNextMessage(message);
+    control<QToolButton>(*screen_, "B_ExportarExcel").click();
+    ASSERT_TRUE(*saved);
+    ASSERT_TRUE(waitUntil([&] { return *reported; }));
+    EXPECT_TRUE(error.contains("pedidos.xls")) << error.toStdString();
+    EXPECT_FALSE(*acknowledged) << message.toStdString();  // no word of success
+    EXPECT_TRUE(folder.fileNames().empty());
+}
+
+TEST_F(OrderQueryScreenTest, ADatabaseErrorOnReloadReachesTheErrorDisplay) {
+    ASSERT_TRUE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
+    runOnSchemaFile("VORTA_VEN", "ALTER TABLE ITEM_PEDIDO RENAME TO ITEM_PEDIDO_GONE");
+    QString error;
+    auto reported = readNextErrorDisplay(error);
+    localiza();
+    ASSERT_TRUE(waitUntil([&] { return *reported; }));
+    EXPECT_FALSE(error.isEmpty());
+    // The button keeps the state the last good list gave it.
+    EXPECT_TRUE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
 }
 
 }  // namespace

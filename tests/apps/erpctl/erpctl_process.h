@@ -3,16 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/apps/program_run.h"
+
 namespace erpctl_test {
 
-// What one run of the built erpctl gave.
-struct ErpctlRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ErpctlRun = apps_test::ProgramRun;
 
-// Runs erpctl with `args` (the command name first) and waits for it to end.
-ErpctlRun runErpctl(const std::vector<std::string>& args);
+// Runs the built erpctl with `args` (the command name first) and waits for it to end.
+inline ErpctlRun runErpctl(const std::vector<std::string>& args) {
+    return apps_test::runProgram(ERPCTL_EXECUTABLE, args);
+}
 
 }  // namespace erpctl_test

@@ -1,21 +1,21 @@
-#include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/apps/program_run.h"
 
 #include <QProcess>
 
-namespace erpctl_test {
+namespace apps_test {
 
-ErpctlRun runErpctl(const std::vector<std::string>& args) {
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args) {
     QStringList arguments;
     for (const std::string& a : args) {
         arguments << QString::fromStdString(a);
     }
     QProcess process;
-    process.start(QStringLiteral(ERPCTL_EXECUTABLE), arguments);
-    ErpctlRun run;
+    process.start(QString::fromStdString(program), arguments);
+    ProgramRun run;
     if (!process.waitForFinished(120'000)) {
         process.kill();
         process.waitForFinished();
-        run.err = "erpctl did not finish: " + process.errorString().toStdString();
+        run.err = program + " did not finish: " + process.errorString().toStdString();
         return run;
     }
     run.out = process.readAllStandardOutput().toStdString();
@@ -24,4 +24,4 @@ ErpctlRun runErpctl(const std::vector<std::string>& args) {
     return run;
 }
 
-}  // namespace erpctl_test
+}  // namespace apps_test
