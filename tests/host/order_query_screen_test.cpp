@@ -25,6 +25,25 @@
 namespace host_test {
 namespace {
 
+// The library's error display: its text, answered by closing it.
+std::shared_ptr<bool> readNextErrorDisplay(QString& text) {
+    return whenShown([](QWidget* w) { return w->objectName() == "F_Erro"; },
+                     [&text](QWidget* display) {
+                         text = control<QPlainTextEdit>(*display, "Memo1").toPlainText();
+                         display->close();
+                     });
+}
+
+// Answers the next save dialog with `file`.
+std::shared_ptr<bool> answerSaveDialog(const std::filesystem::path& file) {
+    return whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                     [file](QWidget* w) {
+                         auto* dialog = qobject_cast<QFileDialog*>(w);
+                         dialog->selectFile(QString::fromStdString(file.string()));
+                         QMetaObject::invokeMethod(dialog, "accept");
+                     });
+}
+
 class OrderQueryScreenTest : public HostFixture {
   protected:
     void SetUp() override {
@@ -94,19 +113,19 @@ class OrderQueryScreenTest : public HostFixture {
     }
     bool expanded(int row) { return tree().isExpanded(tree().model()->index(row, 0)); }
 
-    // Clicks the export button and answers the save dialog with `file`.
-    QString exportTo(const std::filesystem::path& file) {
-        auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                               [file](QWidget* w) {
-                                   auto* dialog = qobject_cast<QFileDialog*>(w);
-                                   dialog->selectFile(QString::fromStdString(file.string()));
-                                   QMetaObject::invokeMethod(dialog, "accept");
-                               });
+    // Clicks the export button and answers the save dialog with `file`; gives the message
+    // that follows, if any.
+    QString exportTo(const std::filesystem::path& file, std::shared_ptr<bool>* messaged = nullptr) {
+        auto saved = answerSaveDialog(file);
         QString message;
         auto acknowledged = acknowledgeNextMessage(message);
         control<QToolButton>(*screen_, "B_ExportarExcel").click();
         EXPECT_TRUE(*saved);
-        EXPECT_TRUE(waitUntil([&] { return *acknowledged; }));
+        if (messaged) {
+            *messaged = acknowledged;
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return *acknowledged; }));
+        }
         return message;
     }
 
@@ -309,33 +328,15 @@ TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {
     EXPECT_EQ(book.sheets[0].rows, 1 + static_cast<int>(regions.size()) + 1);
 }
 
-// The library's error display: its text, answered by closing it.
-std::shared_ptr<bool> readNextErrorDisplay(QString& text) {
-    return whenShown([](QWidget* w) { return w->objectName() == "F_Erro"; },
-                     [&text](QWidget* display) {
-                         text = control<QPlainTextEdit>(*display, "Memo1").toPlainText();
-                         display->close();
-                     });
-}
-
 TEST_F(OrderQueryScreenTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     setPeriod(60);
     chooseKind("Emissão");
     localiza();
     xls::test::ScratchFolder folder;
-    const std::filesystem::path target = folder.path() / "missing" / "pedidos.xls";
-    auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                           [target](QWidget* w) {
-                               auto* dialog = qobject_cast<QFileDialog*>(w);
-                               dialog->selectFile(QString::fromStdString(target.string()));
-                               QMetaObject::invokeMethod(dialog, "accept");
-                           });
     QString error;
     auto reported = readNextErrorDisplay(error);
-    QString message;
-    auto acknowledged = acknowledgeNextMessage(message);
-    control<QToolButton>(*screen_, "B_ExportarExcel").click();
-    ASSERT_TRUE(*saved);
+    std::shared_ptr<bool> acknowledged;
+    const QString message = exportTo(folder.path() / "missing" / "pedidos.xls", &acknowledged);
     ASSERT_TRUE(waitUntil([&] { return *reported; }));
     EXPECT_TRUE(error.contains("pedidos.xls")) << error.toStdString();
     EXPECT_FALSE(*acknowledged) << message.toStdString();  // no word of success
