@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "platform/core/date_time.h"
@@ -203,6 +204,52 @@ TEST(OrderQueryStatements, LineListsCarryValuesFromTheServerFunction) {
     }
     EXPECT_TRUE(sawKilos);
     EXPECT_FALSE(run(kItemPedidoFaturamentoSql, Filter{}).empty());
+}
+
+// The weight of one order: its row's total in an order list, the sum of its lines in a line list.
+double weightOf(const std::vector<Row>& rows, double numero, const std::string& column) {
+    double weight = 0;
+    for (const Row& r : ordersNumbered(rows, numero)) {
+        weight += r.at(column).toDouble();
+    }
+    return weight;
+}
+
+struct WeightCase {
+    const char* rule;
+    const std::string* statement;
+    const char* column;
+    double numero;
+    double weight;
+};
+
+TEST(OrderQueryStatements, WeightRulesOfEachStatement) {
+    // Order 1001 (invoiced): 100 units of 1 kg and 12.5 kg by weight, gross weights 2 % above.
+    // 1023: 10 units of 1 kg, 15 returned. 1024: 6 boxes of 5 kg, weight unit KG.
+    // 1025: 20 boxes of 10.8 kg in 12 packages, average stock weight 10.5.
+    // 1026 (cancelled): 4 boxes of 10.8 kg with a weight quantity, 8 x 0.5 kg without one.
+    const std::vector<WeightCase> cases = {
+        {"A, invoicing orders", &kPedidoFaturamentoSql, "PESO_TOTAL", 1001, 102 + 12.75},
+        {"A, invoicing lines", &kItemPedidoFaturamentoSql, "PESO", 1001, 102 + 12.75},
+        {"B, emission orders, invoiced", &kPedidoEmissaoSql, "PESO_TOTAL", 1001, 102 + 12.75},
+        {"A, emission lines, invoiced", &kItemPedidoEmissaoSql, "PESO", 1001, 102 + 12.75},
+        {"C, returns subtracted", &kPedidoEmissaoSql, "PESO_TOTAL", 1023, 10 - 15},
+        {"C, KG weight unit", &kPedidoEmissaoSql, "PESO_TOTAL", 1024, 6 * 5.0},
+        {"C, per package", &kPedidoEmissaoSql, "PESO_TOTAL", 1025, 20 * 10.8 / 12},
+        {"C, cancelled", &kPedidoEmissaoSql, "PESO_TOTAL", 1026, 4 * 10.8 + 8 * 0.5},
+        {"D, returns kept", &kItemPedidoEmissaoSql, "PESO", 1023, 10},
+        {"D, net weight", &kItemPedidoEmissaoSql, "PESO", 1024, 6 * 5.0},
+        {"D, average stock weight", &kItemPedidoEmissaoSql, "PESO", 1025, 20 * 10.5},
+        {"D, cancelled", &kItemPedidoEmissaoSql, "PESO", 1026, 4 * 10.8 + 8 * 0.5},
+    };
+    std::map<const std::string*, std::vector<Row>> lists;
+    for (const WeightCase& c : cases) {
+        if (!lists.count(c.statement)) {
+            lists[c.statement] = run(*c.statement, Filter{});
+        }
+        ASSERT_FALSE(ordersNumbered(lists[c.statement], c.numero).empty()) << c.rule;
+        EXPECT_NEAR(weightOf(lists[c.statement], c.numero, c.column), c.weight, 1e-9) << c.rule;
+    }
 }
 
 }  // namespace
