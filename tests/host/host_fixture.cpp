@@ -9,6 +9,7 @@
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
 #include "platform/db/query.h"
+#include "tests/erpdb/session_rows.h"
 
 namespace host_test {
 
@@ -87,23 +88,11 @@ std::string HostFixture::textOnHost(const std::string& sql) {
 }
 
 void HostFixture::writeSessionRow(const std::string& name, const std::string& value, int order) {
-    db::Query query("ErpHost");
-    query.setSql("insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, :o)");
-    query.paramByName("n").setAsString(name);
-    query.paramByName("v").setAsString(value);
-    query.paramByName("o").setAsInteger(order);
-    query.execSql();
+    erpdb_test::writeSessionRow("ErpHost", name, value, order);
 }
 
 std::vector<std::string> HostFixture::sessionRowNames() {
-    db::Query query("ErpHost");
-    query.setSql("select name from vorta.vorta_session order by name");
-    query.open();
-    std::vector<std::string> names;
-    for (query.first(); !query.eof(); query.next()) {
-        names.push_back(query.field(0).asString());
-    }
-    return names;
+    return erpdb_test::sessionRowNames("ErpHost");
 }
 
 }  // namespace host_test

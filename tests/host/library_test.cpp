@@ -15,6 +15,7 @@
 #include "platform/ui/scripted_desktop.h"
 #include "search/search_dialogs.h"
 #include "tests/erpdb/demo_folder.h"
+#include "tests/erpdb/session_rows.h"
 
 namespace {
 
@@ -48,23 +49,11 @@ class LibraryTest : public ::testing::Test {
     }
 
     void writeRow(const std::string& name, const std::string& value, int order) {
-        db::Query q("LibraryTestHost");
-        q.setSql("insert into vorta.vorta_session (name, c_value, n_value) values (:n, :v, :o)");
-        q.paramByName("n").setAsString(name);
-        q.paramByName("v").setAsString(value);
-        q.paramByName("o").setAsInteger(order);
-        q.execSql();
+        erpdb_test::writeSessionRow("LibraryTestHost", name, value, order);
     }
 
     std::vector<std::string> sessionNames() {
-        db::Query q("LibraryTestHost");
-        q.setSql("select name from vorta.vorta_session order by name");
-        q.open();
-        std::vector<std::string> names;
-        for (q.first(); !q.eof(); q.next()) {
-            names.push_back(q.field(0).asString());
-        }
-        return names;
+        return erpdb_test::sessionRowNames("LibraryTestHost");
     }
 
     db::Database& database1() { return DataModule_Library->Database1; }
