@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/grid/qt_text.h"
 #include "platform/grid/table_view.h"
@@ -18,7 +19,30 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     if (auto height = rowHeight_ ? rowHeight_(index) : std::nullopt) {
         return {option.rect.width(), *height};
     }
+    // A view measuring a row's height leaves the width undefined. Laying out the cell's text
+    // to learn a height that only the font decides would cost that for every cell of every
+    // row the view places.
+    if (option.rect.width() < 0) {
+        return {option.rect.width(), lineHeight(option)};
+    }
     return QStyledItemDelegate::sizeHint(option, index);
+}
+
+int CellDelegate::lineHeight(const QStyleOptionViewItem& option) const {
+    if (lineHeight_ < 0 || lineFont_ != option.font) {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const auto cellHeight = [&](QStyleOptionViewItem::ViewItemFeature feature) {
+            QStyleOptionViewItem cell = option;
+            cell.features = feature;
+            cell.text = QStringLiteral("Xg");
+            return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), option.widget)
+                .height();
+        };
+        lineHeight_ = std::max(cellHeight(QStyleOptionViewItem::HasDisplay),
+                               cellHeight(QStyleOptionViewItem::HasCheckIndicator));
+        lineFont_ = option.font;
+    }
+    return lineHeight_;
 }
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -17,7 +17,8 @@ struct CellSource {
 
 // Paints the cells of a table view with the view's styles, its custom-draw handler, check
 // boxes and hyperlinks. Rows that are not data rows (groups, detail rows) are left to the
-// fallbacks.
+// fallbacks. Rows the row-height function leaves alone hold one line of text (or a check box)
+// in the view's font, and are all as high as that line.
 class CellDelegate : public QStyledItemDelegate {
   public:
     using Resolver = std::function<std::optional<CellSource>(const QModelIndex&)>;
@@ -30,8 +31,12 @@ class CellDelegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
+    int lineHeight(const QStyleOptionViewItem& option) const;
+
     Resolver resolver_;
     RowHeight rowHeight_;
+    mutable QFont lineFont_;
+    mutable int lineHeight_ = -1;
 };
 
 }  // namespace grid

@@ -191,7 +191,6 @@ void Grid::attachPanel(const QModelIndex& recordIndex) {
         *detail_, detailRowsOf(row), [this] { setFocusedView(*detail_); }, tree_->viewport());
     panels_[row] = panel;
     const QModelIndex detailIndex = model_->index(0, 0, recordIndex);
-    tree_->setFirstColumnSpanned(0, recordIndex, true);
     tree_->setIndexWidget(detailIndex, panel);
     panel->show();
     // The row's height comes from the panel now attached.
@@ -208,10 +207,10 @@ void Grid::detachPanel(size_t masterDataRow) {
     if (focusedView_ == detail_.get()) {
         focusedView_ = &master_;
     }
-    // Deleted once the current event is over: the panel may be what sent it. The tree drops
-    // a destroyed index widget by itself.
+    // The tree lets go of the panel at once, so that it no longer places it, and deletes it
+    // once the current event is over: the panel may be what sent it.
     panel->hide();
-    panel->deleteLater();
+    tree_->setIndexWidget(model_->indexOf({RowKind::Detail, masterDataRow}), nullptr);
 }
 
 void Grid::clearPanels() {

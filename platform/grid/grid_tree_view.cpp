@@ -1,9 +1,34 @@
 #include "platform/grid/grid_tree_view.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
 
 namespace grid {
+namespace {
+
+// The rows from the top level down to the index: the tree shows rows in this order.
+std::vector<int> rowPath(QModelIndex index) {
+    std::vector<int> path;
+    for (; index.isValid(); index = index.parent()) {
+        path.push_back(index.row());
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool shownBefore(const QModelIndex& a, const QModelIndex& b) {
+    const std::vector<int> pa = rowPath(a);
+    const std::vector<int> pb = rowPath(b);
+    return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+}
+
+}  // namespace
 
 GridTreeView::GridTreeView(Grid& grid, QWidget* parent) : QTreeView(parent), grid_(grid) {}
 
@@ -28,6 +53,82 @@ void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex&
 void GridTreeView::focusInEvent(QFocusEvent* event) {
     grid_.setFocusedView(grid_.masterView());
     QTreeView::focusInEvent(event);
+}
+
+QRect GridTreeView::visualRect(const QModelIndex& index) const {
+    const QRect rect = placedRect(index);
+    if (!rect.isValid() || index.column() != 0 ||
+        MasterModel::nodeOf(index).kind != RowKind::Detail) {
+        return rect;
+    }
+    // A record's lines stretch from the indentation to the last column, as a row spanning
+    // its columns would; the tree is not told it spans, as that makes every later layout of
+    // the rows look each one up among the spanning rows.
+    const int indent = rect.left() - columnViewportPosition(0);
+    return {indent, rect.top(), header()->length() - indent, rect.height()};
+}
+
+QRect GridTreeView::placedRect(const QModelIndex& index) const {
+    if (!index.isValid() || verticalScrollMode() != ScrollPerItem) {
+        return QTreeView::visualRect(index);
+    }
+    const Side side = sideOfViewport(index);
+    if (side == Side::Within) {
+        return QTreeView::visualRect(index);
+    }
+    return isShown(index) ? rectPastEdge(index, side) : QRect();
+}
+
+GridTreeView::Side GridTreeView::sideOfViewport(const QModelIndex& index) const {
+    // Scrolling by rows, the top row starts at the viewport's top edge.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+        return Side::Within;
+    }
+    if (shownBefore(index, top)) {
+        return Side::Above;
+    }
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return bottom.isValid() && shownBefore(bottom, index) ? Side::Below : Side::Within;
+}
+
+bool GridTreeView::isShown(const QModelIndex& index) const {
+    if (isIndexHidden(index)) {
+        return false;
+    }
+    for (QModelIndex row = index; row.isValid(); row = row.parent()) {
+        const QModelIndex parent = row.parent();
+        if (isRowHidden(row.row(), parent) || (parent.isValid() && !isExpanded(parent))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QRect GridTreeView::rectPastEdge(const QModelIndex& index, Side side) const {
+    const bool spanned = isFirstColumnSpanned(index.row(), index.parent());
+    const int x = spanned ? -header()->offset() : columnViewportPosition(index.column());
+    const int width = spanned ? header()->length() : columnWidth(index.column());
+    const int height = std::max(rowHeight(index), 1);
+    const int y = side == Side::Above ? -height : viewport()->height();
+    return {x, y, width, height};
+}
+
+void GridTreeView::scrollContentsBy(int dx, int dy) {
+    if (dy == 0) {
+        QTreeView::scrollContentsBy(dx, dy);
+        return;
+    }
+    // To move the viewport's pixels the tree would ask the height of every row scrolled past;
+    // beyond a page nothing of them stays in view, so it repaints instead.
+    if (verticalScrollMode() == ScrollPerItem && std::abs(dy) > verticalScrollBar()->pageStep()) {
+        QTreeView::scrollContentsBy(dx, 0);
+        viewport()->update();
+    } else {
+        QTreeView::scrollContentsBy(dx, dy);
+    }
+    // Panels that were off the viewport sat just past its edge, not at their rows.
+    updateEditorGeometries();
 }
 
 }  // namespace grid

@@ -4,14 +4,12 @@
 
 #include <QApplication>
 #include <QTreeView>
-#include <cstdlib>
 #include <memory>
 
 #include "bench/platform/grid/large_order_data.h"
 #include "orders/order_grid_views.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
-#include "platform/ui/application.h"
 
 namespace {
 
@@ -97,15 +95,3 @@ BENCHMARK(BM_ExpandOneOrderInView)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_ExpandOneOrderOffScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ui::Application::instance();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

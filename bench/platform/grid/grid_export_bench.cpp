@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,7 +13,6 @@
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
-#include "platform/ui/application.h"
 
 namespace {
 
@@ -126,15 +124,3 @@ BENCHMARK(BM_ExportGridToXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGridCellsAsCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ui::Application::instance();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
+#include <optional>
 
 #include "platform/core/errors.h"
 #include "platform/grid/detail_model.h"
@@ -55,6 +59,21 @@ class GridTest : public ::testing::Test {
         const QModelIndex index =
             grid_.masterModel().indexOf({RowKind::Record, dataRow}, modelColumn);
         return grid_.treeView().visualRect(index);
+    }
+
+    QModelIndex detailIndexOf(size_t dataRow) {
+        return grid_.masterModel().indexOf({RowKind::Detail, dataRow});
+    }
+
+    // The first line of the viewport where the tree itself finds the row, if any.
+    std::optional<int> topOfRowOnScreen(const QModelIndex& index) {
+        QTreeView& tree = grid_.treeView();
+        for (int y = 0; y < tree.viewport()->height(); ++y) {
+            if (tree.indexAt(QPoint(0, y)) == index) {
+                return y;
+            }
+        }
+        return std::nullopt;
     }
 
     testing::OrderFixture f_;
@@ -208,6 +227,81 @@ TEST_F(GridTest, CustomDrawPaintsTheCellsItChooses) {
     const QRect positive = cellRect(1, 0);
     EXPECT_EQ(image.pixelColor(negative.left() + 2, negative.center().y()), QColor(255, 0, 0));
     EXPECT_NE(image.pixelColor(positive.left() + 2, positive.center().y()), QColor(255, 0, 0));
+}
+
+TEST_F(GridTest, OrdinaryRowsAreOneLineOfTheFontHigh) {
+    QTreeView& tree = grid_.treeView();
+    const QFont base = tree.font();
+    QFont large = base;
+    large.setPointSizeF(base.pointSizeF() * 3);
+    int previous = 0;
+    for (const QFont& font : {base, large}) {
+        tree.setFont(font);
+        tree.doItemsLayout();
+        // The tallest cell of a record as Qt's own delegate measures it.
+        QStyleOptionViewItem option;
+        option.initFrom(&tree);
+        option.widget = &tree;
+        option.font = font;
+        QStyledItemDelegate plain;
+        int expected = 0;
+        for (int column = 0; column < grid_.masterModel().columnCount(); ++column) {
+            const QModelIndex cell = grid_.masterModel().indexOf({RowKind::Record, 0}, column);
+            expected = std::max(expected, plain.sizeHint(option, cell).height());
+        }
+        EXPECT_EQ(cellRect(0, 0).height(), expected) << font.pointSizeF();
+        EXPECT_GT(expected, previous);
+        previous = expected;
+    }
+}
+
+TEST_F(GridTest, TheLinesRowIsAsHighAsItsPanelAndSpansTheColumns) {
+    grid_.expand(grid_.recordRow(1), false);
+    QApplication::processEvents();
+    DetailPanel* panel = grid_.detailPanel(1);
+    ASSERT_NE(panel, nullptr);
+    const QRect row = grid_.treeView().visualRect(detailIndexOf(1));
+    EXPECT_EQ(row.height(), std::max(panel->preferredHeight(), panel->sizeHint().height()));
+    EXPECT_EQ(panel->geometry(), row);
+    const int lastColumn = grid_.masterModel().columnCount() - 1;
+    EXPECT_EQ(panel->geometry().right(), cellRect(1, lastColumn).right());
+    EXPECT_EQ(row.top(), cellRect(1, 0).bottom() + 1);
+}
+
+// Rows far from the viewport are not placed exactly until they come into view: the lines of a
+// record expanded out of view show at their row however the view then scrolls.
+TEST_F(GridTest, LinesExpandedOutOfViewShowAtTheirRowAsTheViewScrolls) {
+    QTreeView& tree = grid_.treeView();
+    const int rowsInView = 2;
+    grid_.resize(800, grid_.height() - tree.viewport()->height() +
+                          rowsInView * cellRect(0, 0).height() + cellRect(0, 0).height() / 2);
+    QApplication::processEvents();
+    ASSERT_FALSE(topOfRowOnScreen(grid_.masterModel().indexOf({RowKind::Record, 4})));
+    grid_.expand(grid_.recordRow(4), false);
+    QApplication::processEvents();
+    DetailPanel* panel = grid_.detailPanel(4);
+    ASSERT_NE(panel, nullptr);
+    QScrollBar& bar = *tree.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), bar.pageStep());
+    std::vector<int> positions{bar.maximum(), 0};
+    for (int value = 1; value <= bar.maximum(); ++value) {
+        positions.push_back(value);
+    }
+    positions.push_back(0);
+    bool seen = false;
+    for (int value : positions) {
+        bar.setValue(value);
+        QApplication::processEvents();
+        const auto top = topOfRowOnScreen(detailIndexOf(4));
+        if (top) {
+            seen = true;
+            EXPECT_EQ(panel->geometry().top(), *top) << value;
+            EXPECT_TRUE(panel->isVisible()) << value;
+        } else {
+            EXPECT_FALSE(tree.viewport()->rect().intersects(panel->geometry())) << value;
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace
