@@ -28,12 +28,12 @@ TEST_F(DesktopTest, AnUnscriptedMessageAnswersWithTheFirstButtonOfItsSet) {
 }
 
 TEST_F(DesktopTest, SaveDialogsAreRecordedAndAnsweredOrCancelled) {
-    desktop->saveAnswers.push_back(QStringLiteral("/tmp/pedidos.xls"));
+    desktop->saveAnswers.push_back(QStringLiteral("exportacoes/pedidos.xls"));
     SaveDialogOptions options;
     options.title = QStringLiteral("Exportar dados do grid");
     options.filter = QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
     options.defaultExt = QStringLiteral("Null");
-    EXPECT_EQ(app().desktop().saveFileDialog(options), QStringLiteral("/tmp/pedidos.xls"));
+    EXPECT_EQ(app().desktop().saveFileDialog(options), QStringLiteral("exportacoes/pedidos.xls"));
     EXPECT_EQ(app().desktop().saveFileDialog(options), std::nullopt);
     ASSERT_EQ(desktop->saveDialogs.size(), 2u);
     EXPECT_EQ(desktop->saveDialogs[0].title, options.title);
