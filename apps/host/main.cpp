@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include "apps/host/host_options.h"
 #include "apps/host/host_session.h"
@@ -28,6 +29,26 @@ fs::path defaultDatabaseFolder() {
     return fs::path(
                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString()) /
            "demo-database";
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// A screenshot is rendered headless; showing the screen needs a display, and without one the
+// user is told so instead of Qt aborting.
+void chooseDisplay(const HostOptions& options) {
+    if (isSet("QT_QPA_PLATFORM")) {
+        return;
+    }
+    if (!options.screenshot.empty()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        throw std::runtime_error(
+            "no display to show the screen on (set DISPLAY or WAYLAND_DISPLAY, or use "
+            "--screenshot FILE)");
+    }
 }
 
 int run(const HostOptions& options) {
@@ -69,6 +90,12 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << hostUsage();
         return 0;
+    }
+    try {
+        chooseDisplay(options);
+    } catch (const std::exception& e) {
+        std::cerr << "erphost: " << e.what() << "\n";
+        return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("erphost");

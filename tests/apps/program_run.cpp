@@ -4,12 +4,22 @@
 
 namespace apps_test {
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const EnvironmentChanges& environment) {
     QStringList arguments;
     for (const std::string& a : args) {
         arguments << QString::fromStdString(a);
     }
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) {
+        if (value) {
+            variables.insert(QString::fromStdString(name), QString::fromStdString(*value));
+        } else {
+            variables.remove(QString::fromStdString(name));
+        }
+    }
     QProcess process;
+    process.setProcessEnvironment(variables);
     process.start(QString::fromStdString(program), arguments);
     ProgramRun run;
     if (!process.waitForFinished(120'000)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,11 @@ struct ProgramRun {
     std::string err;
 };
 
+// Environment variables to set for a run, or to remove (nullopt).
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
 // Runs `program` with `args` and waits for it to end.
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args);
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const EnvironmentChanges& environment = {});
 
 }  // namespace apps_test

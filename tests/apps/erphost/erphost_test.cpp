@@ -16,9 +16,15 @@ namespace {
 namespace fs = std::filesystem;
 using apps_test::ProgramRun;
 
-ProgramRun runHost(const std::vector<std::string>& args) {
-    return apps_test::runProgram(ERPHOST_EXECUTABLE, args);
+ProgramRun runHost(const std::vector<std::string>& args,
+                   const apps_test::EnvironmentChanges& environment = {}) {
+    return apps_test::runProgram(ERPHOST_EXECUTABLE, args, environment);
 }
+
+// A machine without a display, as CI and servers are.
+const apps_test::EnvironmentChanges kNoDisplay = {{"QT_QPA_PLATFORM", std::nullopt},
+                                                  {"DISPLAY", std::nullopt},
+                                                  {"WAYLAND_DISPLAY", std::nullopt}};
 
 struct UsageCase {
     std::vector<std::string> args;
@@ -75,10 +81,18 @@ TEST(ErphostTest, ADatabaseItCannotUseEndsWithAMessageNamingTheCause) {
     }
 }
 
-TEST(ErphostTest, TheScreenshotShowsTheScreenCameUp) {
+TEST(ErphostTest, WithoutADisplayTheScreenIsRefusedWithAReason) {
+    erpdb_test::ScratchDemoFolder folder;
+    const ProgramRun run = runHost({"--db", folder.path().string()}, kNoDisplay);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+TEST(ErphostTest, TheScreenshotIsRenderedHeadless) {
     erpdb_test::ScratchDemoFolder folder;
     const fs::path png = folder.path() / "screen.png";
-    const ProgramRun run = runHost({"--db", folder.path().string(), "--screenshot", png.string()});
+    const ProgramRun run =
+        runHost({"--db", folder.path().string(), "--screenshot", png.string()}, kNoDisplay);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::ifstream file(png, std::ios::binary);
     std::string signature(8, '\0');
