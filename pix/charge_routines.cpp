@@ -65,11 +65,15 @@ pix::Devedor DevedorDaCobranca(const TCobranca& cobranca) {
     return devedor;
 }
 
-bool ConfigurarPixCD(pix::PixClient& pixCD, pix::PspItau& pspItau, TConfiguracaoPix config) {
-    configureReceiver(pixCD, config);
+namespace {
+
+// The same settings reach the bank through either pair of components.
+template <class Client, class ItauPsp>
+bool configurePix(Client& client, ItauPsp& pspItau, const TConfiguracaoPix& config) {
+    configureReceiver(client, config);
     bool supported = false;
     if (isItau(config.CodigoBanco)) {
-        pixCD.setPSP(&pspItau);
+        client.setPSP(&pspItau);
         pspItau.Hosts = pix::ItauHosts::fromEnvironment();
         pspItau.setChavePIX(config.ChavePIX);
         pspItau.setClientID(config.ClientID);
@@ -78,25 +82,18 @@ bool ConfigurarPixCD(pix::PixClient& pixCD, pix::PspItau& pspItau, TConfiguracao
         pspItau.credentials().setArquivoCertificado(config.ArqCertificado);
         supported = true;
     }
-    configureConnection(pixCD, config);
+    configureConnection(client, config);
     return supported;
 }
 
+}  // namespace
+
+bool ConfigurarPixCD(pix::PixClient& pixCD, pix::PspItau& pspItau, TConfiguracaoPix config) {
+    return configurePix(pixCD, pspItau, config);
+}
+
 bool ConfigurarPixLoc(TPixCDLoc& pixLoc, TPixCDPSPItau& pspItau, TConfiguracaoPix config) {
-    configureReceiver(pixLoc, config);
-    bool supported = false;
-    if (isItau(config.CodigoBanco)) {
-        pixLoc.setPSP(&pspItau);
-        pspItau.Hosts = pix::ItauHosts::fromEnvironment();
-        pspItau.setChavePIX(config.ChavePIX);
-        pspItau.setClientID(config.ClientID);
-        pspItau.setClientSecret(config.ClientSecret);
-        pspItau.credentials().setArquivoChavePrivada(config.ArqChavePrivada);
-        pspItau.credentials().setArquivoCertificado(config.ArqCertificado);
-        supported = true;
-    }
-    configureConnection(pixLoc, config);
-    return supported;
+    return configurePix(pixLoc, pspItau, config);
 }
 
 bool CancelarCobrancaPix(TConfiguracaoPix config, TCobranca cobranca) {

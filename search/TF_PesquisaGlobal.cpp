@@ -67,12 +67,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
     panelLayout->addWidget(B_Pesquisa, 1, 3);
     body()->addWidget(Panel1);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&Query);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid();
 
-    ui::setPopupMenu(DBGrid1, PopupMenu1);
     ui::setPopupMenu(Panel1, PopupMenu2);
 
     DBGrid1->onTitleClick = [this](int column) { SortGridByColumn(*DBGrid1, column); };

@@ -50,13 +50,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
     panelLayout->setColumnStretch(3, 1);
     body()->addWidget(Panel1);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&Query);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid();
 
     ui::setPopupMenu(this, PopupMenu1);
-    ui::setPopupMenu(DBGrid1, PopupMenu1);
     ui::setPopupMenu(Panel1, PopupMenu2);
 
     DBGrid1->onTitleClick = [this](int column) { DBGrid1TitleClick(column); };

@@ -33,14 +33,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5()
     setClientSize(540, 438);
 
     B_OK->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
-    B_Localiza = new QToolButton(Panel_ToolBar);
-    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
-    B_Localiza->setText(QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setAutoRaise(true);
-    B_Localiza->setEnabled(false);
-    toolBarLayout()->addWidget(B_Localiza);
-    toolBarLayout()->addStretch(1);
+    B_Localiza = addLocalizarButton();
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -59,13 +52,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5()
     panelLayout->addStretch(1);
     body()->addWidget(Panel1);
 
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(&Query);
-    body()->addWidget(DBGrid1, 1);
+    DBGrid1 = addResultGrid();
 
     ui::setPopupMenu(this, PopupMenu1);
-    ui::setPopupMenu(DBGrid1, PopupMenu1);
     ui::setPopupMenu(Word_Search, PopupMenu2);
 
     Query.afterOpen = [this](db::Query&) { QueryAfterOpen(); };

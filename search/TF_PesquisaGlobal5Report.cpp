@@ -59,14 +59,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
     setClientSize(526, 380);
     setPosition(ui::FormPosition::ScreenCenter);
 
-    B_Localiza = new QToolButton(Panel_ToolBar);
-    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
-    B_Localiza->setText(QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setAutoRaise(true);
-    B_Localiza->setEnabled(false);
-    toolBarLayout()->addWidget(B_Localiza);
-    toolBarLayout()->addStretch(1);
+    B_Localiza = addLocalizarButton();
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

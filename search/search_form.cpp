@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/popup_menu.h"
+#include "search/db_grid.h"
 
 namespace search {
 namespace {
@@ -64,6 +65,27 @@ SearchForm::SearchForm(const QString& searchCaption, const QString& boxEntryName
     PopupMenu2 = new ui::PopupMenu(this);
     PopupMenu2->addItem(boxEntryName, boxEntryCaption, QKeyCombination(Qt::Key_Return),
                         [this] { boxEntryClick(); });
+}
+
+QToolButton* SearchForm::addLocalizarButton() {
+    auto* button = new QToolButton(Panel_ToolBar);
+    button->setObjectName(QStringLiteral("B_Localiza"));
+    button->setText(QStringLiteral("&Localizar"));
+    button->setToolTip(QStringLiteral("Localiza um registro"));
+    button->setAutoRaise(true);
+    button->setEnabled(false);
+    toolBar_->addWidget(button);
+    toolBar_->addStretch(1);
+    return button;
+}
+
+DbGrid* SearchForm::addResultGrid() {
+    auto* grid = new DbGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSource(&Query);
+    body_->addWidget(grid, 1);
+    ui::setPopupMenu(grid, PopupMenu1);
+    return grid;
 }
 
 void SearchForm::B_OKClick() {

@@ -17,6 +17,8 @@ class PopupMenu;
 
 namespace search {
 
+class DbGrid;
+
 // What the four search dialogs share: the caption, the query `Query` on "Data_Base", the white
 // tool bar with `B_OK` and `B_Cancela`, the pop-up menu `PopupMenu1` (`Pesquisar1` F3, `OK1`
 // Enter, `Cancela1` Esc) and the search box's menu `PopupMenu2` (one entry, Enter).
@@ -47,6 +49,10 @@ class SearchForm : public ui::Form {
 
     QBoxLayout* body() const { return body_; }
     QBoxLayout* toolBarLayout() const { return toolBar_; }
+    // The "&Localizar" button after OK and Cancela, disabled until a search can run.
+    QToolButton* addLocalizarButton();
+    // The grid of `Query`'s rows, filling the rest of the body, with PopupMenu1.
+    DbGrid* addResultGrid();
 
     // The search command behind Pesquisar1 and the action of PopupMenu2's entry.
     virtual void Pesquisar1Click() = 0;

@@ -166,39 +166,16 @@ std::string PixClient::GerarQRCodeEstatico(const std::string& infoAdicional,
     call << "GerarQRCodeEstatico( " << infoAdicional << ", " << txId << ", " << valor << " )";
     RegistrarLog(call.str());
     const std::string chave = psp_ != nullptr ? psp_->ChavePIX() : "";
-    std::string missing;
-    if (recebedor_.Nome().empty()) {
-        missing += "Nome do Recebedor não informado\n";
-    }
-    if (recebedor_.Cidade().empty()) {
-        missing += "Cidade do Recebedor não informada\n";
-    }
+    std::string keyMissing;
     if (chave.empty()) {
-        missing += "Chave Pix não informada\n";
+        keyMissing = "Chave Pix não informada\n";
     } else if (psp_->TipoChave() == tchNenhuma) {
-        missing += "Chave Pix inválida\n";
+        keyMissing = "Chave Pix inválida\n";
     }
-    if (!missing.empty()) {
-        missing.pop_back();
-        raise(missing);
-    }
-    BRCodeData data;
+    BRCodeData data = receiverBRCodeData(txId, valor, keyMissing);
     data.pixKey = chave;
     data.additionalInfo = infoAdicional;
-    data.merchantName = recebedor_.Nome();
-    data.merchantCity = recebedor_.Cidade();
-    data.postalCode = recebedor_.CEP();
-    data.merchantCategoryCode = recebedor_.CodCategoriaComerciante();
-    data.txId = txId;
-    data.amount = amountFromDouble(valor);
-    std::string payload;
-    try {
-        payload = buildStaticBRCode(data);
-    } catch (const core::Error& e) {
-        raise(e.what());
-    }
-    RegistrarLog("   " + payload);
-    return payload;
+    return encodeBRCode(buildStaticBRCode, data);
 }
 
 std::string PixClient::GerarQRCodeDinamico(const std::string& location, const std::string& txId,
@@ -206,6 +183,13 @@ std::string PixClient::GerarQRCodeDinamico(const std::string& location, const st
     std::ostringstream call;
     call << "GerarQRCodeDinamico( " << location << ", " << txId << ", " << valor << " )";
     RegistrarLog(call.str());
+    BRCodeData data = receiverBRCodeData(txId, valor, "");
+    data.locationUrl = location;
+    return encodeBRCode(buildDynamicBRCode, data);
+}
+
+BRCodeData PixClient::receiverBRCodeData(const std::string& txId, double valor,
+                                         std::string extraMissing) {
     std::string missing;
     if (recebedor_.Nome().empty()) {
         missing += "Nome do Recebedor não informado\n";
@@ -213,21 +197,26 @@ std::string PixClient::GerarQRCodeDinamico(const std::string& location, const st
     if (recebedor_.Cidade().empty()) {
         missing += "Cidade do Recebedor não informada\n";
     }
+    missing += extraMissing;
     if (!missing.empty()) {
         missing.pop_back();
         raise(missing);
     }
     BRCodeData data;
-    data.locationUrl = location;
     data.merchantName = recebedor_.Nome();
     data.merchantCity = recebedor_.Cidade();
     data.postalCode = recebedor_.CEP();
     data.merchantCategoryCode = recebedor_.CodCategoriaComerciante();
     data.txId = txId;
     data.amount = amountFromDouble(valor);
+    return data;
+}
+
+std::string PixClient::encodeBRCode(std::string (*build)(const BRCodeData&),
+                                    const BRCodeData& data) {
     std::string payload;
     try {
-        payload = buildDynamicBRCode(data);
+        payload = build(data);
     } catch (const core::Error& e) {
         raise(e.what());
     }

@@ -6,6 +6,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/http/http_client.h"
+#include "platform/pix/brcode.h"
 
 namespace pix {
 
@@ -97,6 +98,9 @@ class PixClient {
     void pspLinked(Psp* psp);
     void pspUnlinked(Psp* psp);
     void logLinking(const char* action, const Psp* psp);
+    // The receiver's part of a BR Code; raises listing what is missing (with `extraMissing`).
+    BRCodeData receiverBRCodeData(const std::string& txId, double valor, std::string extraMissing);
+    std::string encodeBRCode(std::string (*build)(const BRCodeData&), const BRCodeData& data);
 
     std::string name_;
     Recebedor recebedor_;

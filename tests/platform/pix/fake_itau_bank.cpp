@@ -109,6 +109,17 @@ void FakeItauBank::addTokenRoute(const std::string& path, bool production) {
     });
 }
 
+json FakeItauBank::newCharge(const std::string& txid, const char* tipoCob,
+                             const std::string& body) {
+    json cob = json::parse(body);
+    cob["txid"] = txid;
+    cob["revisao"] = 0;
+    cob["status"] = "ATIVA";
+    cob["loc"] = newLocation(txid, tipoCob);
+    cob["pixCopiaECola"] = sendCopiaECola ? "copia-e-cola-" + txid : "";
+    return cob;
+}
+
 json FakeItauBank::newLocation(const std::string& txid, const char* tipoCob) {
     const std::int64_t id = nextLocationId_++;
     json loc = {{"id", id},
@@ -154,16 +165,10 @@ void FakeItauBank::addApiRoutes(const std::string& base, bool production) {
                   return problem(res, 401, "Unauthorized", "token inválido");
               }
               const std::string txid = req.matches[1];
-              json cob = json::parse(req.body);
               std::lock_guard lock(mutex_);
-              const json loc = newLocation(txid, "cob");
-              cob["txid"] = txid;
-              cob["revisao"] = 0;
-              cob["status"] = "ATIVA";
-              cob["loc"] = loc;
-              cob["location"] = loc["location"];
+              json cob = newCharge(txid, "cob", req.body);
+              cob["location"] = cob["loc"]["location"];
               cob["calendario"]["criacao"] = "2024-05-01T13:45:10.123Z";
-              cob["pixCopiaECola"] = sendCopiaECola ? "copia-e-cola-" + txid : "";
               cobs_[txid] = cob;
               res.status = 201;
               res.set_content(cob.dump(), "application/json");
@@ -186,14 +191,8 @@ void FakeItauBank::addApiRoutes(const std::string& base, bool production) {
                   return problem(res, 401, "Unauthorized", "token inválido");
               }
               const std::string txid = req.matches[1];
-              json cob = json::parse(req.body);
               std::lock_guard lock(mutex_);
-              const json loc = newLocation(txid, "cobv");
-              cob["txid"] = txid;
-              cob["revisao"] = 0;
-              cob["status"] = "ATIVA";
-              cob["loc"] = loc;
-              cob["pixCopiaECola"] = sendCopiaECola ? "copia-e-cola-" + txid : "";
+              const json cob = newCharge(txid, "cobv", req.body);
               cobvs_[txid] = cob;
               res.status = 201;
               res.set_content(cob.dump(), "application/json");

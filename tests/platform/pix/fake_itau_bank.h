@@ -61,6 +61,9 @@ class FakeItauBank {
     void addTokenRoute(const std::string& path, bool production);
     void addCertificateRoute(const std::string& path, bool production, bool needsClientCertificate);
     nlohmann::json newLocation(const std::string& txid, const char* tipoCob);
+    // A charge as the bank answers its creation: the request with its txid, revision, status,
+    // location and copy-and-paste text. Called with the bank's mutex held.
+    nlohmann::json newCharge(const std::string& txid, const char* tipoCob, const std::string& body);
 
     mutable std::mutex mutex_;
     std::vector<SeenRequest> requests_;
