@@ -1,3 +1,10 @@
+# A compiler cache, where the machine has one, makes rebuilds after a branch switch cheap.
+find_program(ERP_CCACHE ccache)
+if(ERP_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${ERP_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${ERP_CCACHE})
+endif()
+
 # Warnings are errors for our own code; third-party headers come in as system includes.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror)
 # GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O2 and above (GCC bug

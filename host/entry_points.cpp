@@ -39,10 +39,9 @@ EXPORTED void DBSync(std::int32_t, void* databaseHandle, std::int32_t) {
     library::dbSync(databaseHandle);
 }
 
-// The first argument carries options of the host: bit 0 asks for the demo accounting error.
-EXPORTED void Ex_F_ConsultaPedidos(std::int32_t options, std::uint8_t modal) {
+EXPORTED void Ex_F_ConsultaPedidos(std::int32_t, std::uint8_t modal) {
     requireLoaded();
-    library::showOrderQuery(modal != 0, (options & kDemoAccountingError) != 0);
+    library::showOrderQuery(modal != 0);
 }
 
 EXPORTED void LibExit() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <charconv>
 
-#include "framework/demo_accounting_error.h"
 #include "framework/erro_form.h"
 #include "framework/shared_routines.h"
 #include "host/data_module.h"
@@ -13,7 +12,6 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/guard.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal2.h"
 #include "search/TF_PesquisaGlobal5.h"
@@ -118,7 +116,7 @@ void dbSync(void* databaseHandle) {
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.params()));
 }
 
-void showOrderQuery(bool modal, bool demoAccountingError) {
+void showOrderQuery(bool modal) {
     requireAlive();
     ui::Application& app = ui::Application::instance();
     try {
@@ -128,14 +126,6 @@ void showOrderQuery(bool modal, bool demoAccountingError) {
         throw;
     }
     TF_ConsultaPedidos* screen = F_ConsultaPedidos;
-    // A screen of the library never ends the host's event loop when it closes.
-    screen->setAttribute(Qt::WA_QuitOnClose, false);
-    if (demoAccountingError) {
-        // Raised once the screen handles its events, as an error of one of its handlers is.
-        QMetaObject::invokeMethod(
-            screen, [screen] { ui::guarded(screen, [] { GerarErroContabilDemonstracao(); }); },
-            Qt::QueuedConnection);
-    }
     const double server = DataHoraServidor().days();
     const double local = core::DateTime::now().days();
     if (!modal) {

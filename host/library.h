@@ -13,9 +13,7 @@ void load();
 // host's language.
 void dbSync(void* databaseHandle);
 // Creates the order query screen and shows it modally (after the clock check) or modeless.
-// With demoAccountingError, the screen's first event raises the demo database's accounting
-// error, so that the inconsistency report can be seen.
-void showOrderQuery(bool modal, bool demoAccountingError = false);
+void showOrderQuery(bool modal);
 // Releases the shared objects, the error translator and the modeless screens.
 void exit();
 

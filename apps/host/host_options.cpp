@@ -18,7 +18,7 @@ int integerOption(const std::string& option, const std::string& value) {
 
 const char* hostUsage() {
     return "usage: erphost [--db DIR] [--user NAME] [--language N] [--company N] [--modeless]\n"
-           "               [--screenshot FILE] [--demo-accounting-error] [--help]\n"
+           "               [--screenshot FILE] [--help]\n"
            "\n"
            "Loads the order query library, hands it a connection to the ERP database and shows\n"
            "the order query screen. Without --db it uses the demo database in the user's data\n"
@@ -47,8 +47,6 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             options.modeless = true;
         } else if (a == "--screenshot") {
             options.screenshot = value();
-        } else if (a == "--demo-accounting-error") {
-            options.demoAccountingError = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
         } else {

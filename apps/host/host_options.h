@@ -12,7 +12,6 @@ struct HostOptions {
     int company = 1;
     bool modeless = false;
     std::string screenshot;  // write the screen to this PNG once loaded, then close it
-    bool demoAccountingError = false;
     bool help = false;
 };
 

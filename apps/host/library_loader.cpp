@@ -33,6 +33,25 @@ LibraryLoader::LibraryLoader(const std::string& path) {
     }
 }
 
+void LibraryLoader::run(const std::function<void()>& work) {
+    std::string message;
+    try {
+        work();
+        return;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "the library raised an error of an unknown kind";
+    }
+    try {
+        LibExit();
+    } catch (...) {
+        // The first error is the one worth telling.
+    }
+    throw std::runtime_error(message.empty() ? "the library raised an error without a message"
+                                             : message);
+}
+
 LibraryLoader::~LibraryLoader() {
     dlclose(handle_);
 }

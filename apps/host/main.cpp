@@ -14,7 +14,6 @@
 #include "apps/host/host_session.h"
 #include "apps/host/library_loader.h"
 #include "apps/host/screen_capture.h"
-#include "host/entry_points.h"
 
 namespace {
 
@@ -51,6 +50,22 @@ void chooseDisplay(const HostOptions& options) {
     }
 }
 
+void showScreen(LibraryLoader& library, const HostOptions& options, void* handle) {
+    library.DBSync(0, handle, 0);
+    std::optional<ScreenCapture> capture;
+    if (!options.screenshot.empty()) {
+        capture.emplace(options.screenshot);
+    }
+    library.Ex_F_ConsultaPedidos(0, options.modeless ? 0 : 1);
+    if (options.modeless) {
+        runUntilScreensClose();
+    }
+    library.LibExit();
+    if (capture) {
+        capture->requireScreenSaved();
+    }
+}
+
 int run(const HostOptions& options) {
     const fs::path folder =
         options.databaseFolder.empty() ? defaultDatabaseFolder() : fs::path(options.databaseFolder);
@@ -59,21 +74,7 @@ int run(const HostOptions& options) {
     }
     HostSession session(folder, options);
     LibraryLoader library(libraryPath());
-    library.DBSync(0, session.handle(), 0);
-    std::optional<ScreenCapture> capture;
-    if (!options.screenshot.empty()) {
-        capture.emplace(options.screenshot);
-    }
-    library.Ex_F_ConsultaPedidos(options.demoAccountingError ? kDemoAccountingError : 0,
-                                 options.modeless ? 0 : 1);
-    if (options.modeless) {
-        runUntilScreensClose();
-    }
-    library.LibExit();
-    if (capture && !capture->saved()) {
-        throw std::runtime_error(
-            "the order query screen was not shown, so no screenshot was taken");
-    }
+    library.run([&] { showScreen(library, options, session.handle()); });
     return 0;
 }
 
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("erphost");
+    // The host decides when it ends (when no screen of the library is left); a message box of
+    // the library closing is not that moment.
+    QApplication::setQuitOnLastWindowClosed(false);
     try {
         return run(options);
     } catch (const std::exception& e) {

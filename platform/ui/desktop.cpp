@@ -80,11 +80,13 @@ ModalResult resultFor(int button) {
 
 ModalResult QtDesktop::messageDialog(const QString& text, MsgKind kind, MsgButtons buttons) {
     QMessageBox box(iconFor(kind), titleFor(kind), text, buttonsFor(buttons));
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     return resultFor(box.exec());
 }
 
 std::optional<QString> QtDesktop::saveFileDialog(const SaveDialogOptions& options) {
     QFileDialog dialog(nullptr, options.title, QString(), qtFileFilter(options.filter));
+    dialog.setAttribute(Qt::WA_QuitOnClose, false);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

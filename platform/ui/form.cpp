@@ -29,7 +29,11 @@ QEvent::Type modalStartedEvent() {
 
 }  // namespace
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+// The library lives in its host's process: closing one of its windows never ends the host's
+// event loop, whatever the host's own setting for its last window.
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
 
 Form::~Form() {
     endModal();

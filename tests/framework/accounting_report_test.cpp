@@ -6,12 +6,12 @@
 #include <regex>
 #include <sstream>
 
-#include "framework/demo_accounting_error.h"
 #include "framework/processar_contabilizacao_inconsistencia.h"
 #include "framework/shared_routines.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/database_error.h"
 #include "platform/grid/grid.h"
+#include "tests/framework/demo_accounting_error.h"
 #include "tests/framework/error_translator_fixture.h"
 #include "tests/platform/report/pdf_reader.h"
 

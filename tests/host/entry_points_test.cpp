@@ -131,6 +131,29 @@ TEST_F(EntryPointsTest, ModelessScreensStayApartAndClosingThemKeepsTheHostRunnin
     EXPECT_TRUE(shownScreens().empty());
 }
 
+// The first argument of Ex_F_ConsultaPedidos means nothing: whatever a host passes there, the
+// screen comes up as always and the database is left as it was.
+TEST_F(EntryPointsTest, TheUnusedArgumentOfTheScreenEntryPointChangesNothing) {
+    connect();
+    load();
+    dbSync();
+    const std::string entries = "select count(*) from vorta_fis.lancamento_contabil";
+    const std::string before = textOnHost(entries);
+    for (std::int32_t unused : {1, -1, 0x7fffffff}) {
+        library_->Ex_F_ConsultaPedidos(unused, 0);
+        processEventsFor(100);
+        const std::vector<QWidget*> windows = shownScreens();
+        ASSERT_EQ(windows.size(), 1u) << unused;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(window->isVisible() && window != windows.front())
+                << unused << ": " << window->objectName().toStdString();
+        }
+        windows.front()->close();
+        processEventsFor(10);
+    }
+    EXPECT_EQ(textOnHost(entries), before);
+}
+
 TEST_F(EntryPointsTest, LibExitReleasesEverythingAndMayRunTwice) {
     connect();
     load();

@@ -1,6 +1,7 @@
 // erphost run as a user runs it: its options, its answers to a database it cannot use, and the
 // screenshot that shows the screen came up.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,16 +89,97 @@ TEST(ErphostTest, WithoutADisplayTheScreenIsRefusedWithAReason) {
     EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
 }
 
+bool isPng(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string signature(8, '\0');
+    in.read(signature.data(), 8);
+    return signature == "\x89PNG\r\n\x1a\n";
+}
+
+// A run that renders the screen headless and ends by itself.
+ProgramRun screenshotRun(const fs::path& folder, std::vector<std::string> extra = {},
+                         apps_test::EnvironmentChanges environment = kNoDisplay) {
+    std::vector<std::string> args = {"--db", folder.string(), "--screenshot",
+                                     (folder / "screen.png").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runHost(args, environment);
+}
+
 TEST(ErphostTest, TheScreenshotIsRenderedHeadless) {
     erpdb_test::ScratchDemoFolder folder;
-    const fs::path png = folder.path() / "screen.png";
-    const ProgramRun run =
-        runHost({"--db", folder.path().string(), "--screenshot", png.string()}, kNoDisplay);
+    const ProgramRun run = screenshotRun(folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::ifstream file(png, std::ios::binary);
-    std::string signature(8, '\0');
-    file.read(signature.data(), 8);
-    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+    EXPECT_TRUE(isPng(folder.path() / "screen.png"));
+}
+
+// The library refuses a language number without a name; the host says why and ends, as it
+// does for any error the library raises.
+TEST(ErphostTest, ALanguageWithoutANameEndsWithTheLibrarysMessage) {
+    erpdb_test::ScratchDemoFolder folder;
+    for (const char* language : {"0", "4", "9", "-1"}) {
+        const ProgramRun run = screenshotRun(folder.path(), {"--language", language});
+        EXPECT_EQ(run.exitCode, 1) << language << ": " << run.err;
+        EXPECT_NE(run.err.find("erphost: List index out of bounds"), std::string::npos)
+            << language << ": " << run.err;
+    }
+}
+
+struct SettingsFileCase {
+    const char* name;
+    std::function<fs::path(const fs::path& folder)> make;
+    int exitCode;
+    const char* complaint;  // empty: none expected
+};
+
+TEST(ErphostTest, TheLibrarysSettingsFileIsReadOrRefusedWithAReason) {
+    const std::vector<SettingsFileCase> cases = {
+        {"empty file: the defaults",
+         [](const fs::path& f) {
+             std::ofstream(f / "empty.ini");
+             return f / "empty.ini";
+         },
+         0, ""},
+        {"a folder", [](const fs::path& f) { return f; }, 1, "is a folder"},
+        {"over a mebibyte",
+         [](const fs::path& f) {
+             std::ofstream(f / "huge.ini") << std::string(2 * 1024 * 1024, '#');
+             return f / "huge.ini";
+         },
+         1, "too large"},
+    };
+    for (const SettingsFileCase& c : cases) {
+        erpdb_test::ScratchDemoFolder folder;
+        apps_test::EnvironmentChanges environment = kNoDisplay;
+        environment["CONSULTAPEDIDOS_SETTINGS"] = c.make(folder.path()).string();
+        const ProgramRun run = screenshotRun(folder.path(), {}, environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << c.name << ": " << run.err;
+    }
+}
+
+void setServerClockAhead(const fs::path& folder, int seconds) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "SYS.db").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER); "
+        "INSERT INTO SERVER_CLOCK VALUES (" +
+        std::to_string(seconds) + ")";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+// A screenshot never waits for a person: the clock warning shown in the screen's place is
+// captured and reported.
+TEST(ErphostTest, AScreenshotRunReportsTheClockWarningInsteadOfWaiting) {
+    erpdb_test::ScratchDemoFolder folder;
+    setServerClockAhead(folder.path(), 4 * 3600);
+    const ProgramRun run = screenshotRun(folder.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("Data/hora do servidor é muito diferente do computador local."),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(isPng(folder.path() / "screen.png"));
 }
 
 }  // namespace

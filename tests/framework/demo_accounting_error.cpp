@@ -1,4 +1,4 @@
-#include "framework/demo_accounting_error.h"
+#include "tests/framework/demo_accounting_error.h"
 
 #include "framework/shared_routines.h"
 #include "platform/core/errors.h"
