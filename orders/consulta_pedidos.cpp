@@ -64,12 +64,24 @@ QLabel* navyBold(const QString& text, QWidget* parent) {
     return label;
 }
 
+// The file name's extension runs from its last dot, dot included: ".xls" alone is a name
+// with the extension .xls (a file system library would call it a hidden file with none).
+std::string::size_type extensionStart(const std::string& path) {
+    const std::string::size_type nameStart = path.find_last_of('/') + 1;
+    const std::string::size_type dot = path.rfind('.');
+    return dot == std::string::npos || dot < nameStart ? path.size() : dot;
+}
+
 std::string upperExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
+    std::string ext = path.substr(extensionStart(path));
     for (char& c : ext) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return ext;
+}
+
+std::string withXlsExtension(const std::string& path) {
+    return path.substr(0, extensionStart(path)) + ".xls";
 }
 
 }  // namespace
@@ -400,7 +412,7 @@ void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
     if (extension != ".XLS" && extension != ".XLSX") {
         throw core::Error("Extensão de arquivo não suportada!");
     }
-    const std::string target = std::filesystem::path(chosen).replace_extension(".xls").string();
+    const std::string target = withXlsExtension(chosen);
     std::error_code ec;
     if (target != chosen && std::filesystem::exists(target, ec) &&
         ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,

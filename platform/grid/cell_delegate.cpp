@@ -95,6 +95,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
                                                             textRect.width()));
     }
+    if (option.state & QStyle::State_HasFocus) {
+        // The focused cell's dotted frame, in the row's text colour so that it shows on the
+        // selection's background as on the content's.
+        painter->setPen(QPen(args.text, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
 }
 

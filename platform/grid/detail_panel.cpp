@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,13 +20,32 @@ namespace {
 
 constexpr int kMaxVisibleLines = 12;
 
+// The lines' table: Enter moves to the next cell, as Tab does.
+class LinesTable : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+        if (next.isValid() && next != currentIndex()) {
+            setCurrentIndex(next);
+        }
+        event->accept();
+    }
+};
+
 }  // namespace
 
 DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::function<void()> focused,
                          QWidget* parent)
     : QWidget(parent),
       view_(view),
-      table_(new QTableView(this)),
+      table_(new LinesTable(this)),
       model_(new DetailModel(view, std::move(rows), this)),
       focused_(std::move(focused)) {
     auto* layout = new QVBoxLayout(this);
@@ -72,6 +92,7 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
             },
             this);
         footer_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        footer_->widenColumnsToFit();
         layout->addWidget(footer_);
     }
     if (model_->rowCount() == 0) {

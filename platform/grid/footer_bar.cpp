@@ -26,6 +26,26 @@ QSize FooterBar::sizeHint() const {
     return {100, fontMetrics().height() + 8};
 }
 
+namespace {
+
+// The room a cell's text leaves inside its border.
+constexpr int kTextMargin = 3;
+
+}  // namespace
+
+void FooterBar::widenColumnsToFit() {
+    for (int section = 0; section < header_.count(); ++section) {
+        const QString text = text_(section);
+        if (text.isEmpty() || header_.isSectionHidden(section)) {
+            continue;
+        }
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * kTextMargin + 2;
+        if (header_.sectionSize(section) < needed) {
+            header_.resizeSection(section, needed);
+        }
+    }
+}
+
 void FooterBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -45,8 +65,9 @@ void FooterBar::paintEvent(QPaintEvent*) {
         painter.setPen(palette().mid().color());
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         painter.setPen(palette().text().color());
-        painter.drawText(cell.adjusted(3, 0, -3, 0),
-                         static_cast<int>(align_(section) | Qt::AlignVCenter), text);
+        const QRect textRect = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        painter.drawText(textRect, static_cast<int>(align_(section) | Qt::AlignVCenter),
+                         fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
     }
 }
 

@@ -20,6 +20,9 @@ class FooterBar : public QWidget {
 
     QString text(int section) const { return text_(section); }
     QSize sizeHint() const override;
+    // Widens the columns whose footer text does not fit them: a sum cut short reads as another
+    // number. A column the user narrows later shows its sum elided, with a visible mark.
+    void widenColumnsToFit();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

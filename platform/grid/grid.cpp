@@ -35,7 +35,8 @@ Grid::Grid(QWidget* parent)
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setAllColumnsShowFocus(true);
+    // The row is selected as a whole; the focused cell within it carries the focus frame.
+    tree_->setAllColumnsShowFocus(false);
     tree_->setItemDelegate(new CellDelegate(
         [this](const QModelIndex& index) -> std::optional<CellSource> {
             const RowNode node = MasterModel::nodeOf(index);
@@ -155,6 +156,7 @@ void Grid::rebuild() {
             footerTexts_[column] = toQt(master_.summaryText(*item, tree.records()));
         }
     }
+    footer_->widenColumnsToFit();
     footer_->update();
     groupByBox_->update();
     if (!tree.topLevel().empty()) {

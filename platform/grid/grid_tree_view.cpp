@@ -1,6 +1,7 @@
 #include "platform/grid/grid_tree_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +31,84 @@ bool shownBefore(const QModelIndex& a, const QModelIndex& b) {
 
 }  // namespace
 
-GridTreeView::GridTreeView(Grid& grid, QWidget* parent) : QTreeView(parent), grid_(grid) {}
+GridTreeView::GridTreeView(Grid& grid, QWidget* parent) : QTreeView(parent), grid_(grid) {
+    setTabKeyNavigation(true);
+}
+
+bool GridTreeView::isRecord(const QModelIndex& index) const {
+    return index.isValid() && MasterModel::nodeOf(index).kind == RowKind::Record;
+}
+
+QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (!isRecord(current)) {
+        return QTreeView::moveCursor(action, modifiers);
+    }
+    switch (action) {
+        case MoveRight:
+            return neighbourCell(current, +1, false);
+        case MoveLeft:
+            return neighbourCell(current, -1, false);
+        case MoveNext:
+            return neighbourCell(current, +1, true);
+        case MovePrevious:
+            return neighbourCell(current, -1, true);
+        case MoveDown:
+        case MoveUp: {
+            const QModelIndex row = neighbourRow(current, action == MoveDown ? +1 : -1);
+            return row.isValid() ? row.siblingAtColumn(isRecord(row) ? current.column() : 0)
+                                 : current;
+        }
+        default:
+            return QTreeView::moveCursor(action, modifiers);
+    }
+}
+
+void GridTreeView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !isRecord(currentIndex())) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+    if (next.isValid() && next != currentIndex()) {
+        setCurrentIndex(next);
+    }
+    event->accept();
+}
+
+QModelIndex GridTreeView::neighbourCell(const QModelIndex& cell, int step, bool wrap) const {
+    const QHeaderView& columns = *header();
+    for (int visual = columns.visualIndex(cell.column()) + step;
+         visual >= 0 && visual < columns.count(); visual += step) {
+        const int logical = columns.logicalIndex(visual);
+        if (!columns.isSectionHidden(logical)) {
+            return cell.siblingAtColumn(logical);
+        }
+    }
+    if (!wrap) {
+        return cell;
+    }
+    const QModelIndex row = neighbourRow(cell, step);
+    if (!row.isValid()) {
+        return cell;
+    }
+    if (!isRecord(row)) {
+        return row;
+    }
+    const int edge = step > 0 ? 0 : columns.count() - 1;
+    const QModelIndex edgeCell = row.siblingAtColumn(columns.logicalIndex(edge));
+    return columns.isSectionHidden(edgeCell.column()) ? neighbourCell(edgeCell, step, false)
+                                                      : edgeCell;
+}
+
+QModelIndex GridTreeView::neighbourRow(const QModelIndex& row, int step) const {
+    QModelIndex next = row.siblingAtColumn(0);
+    do {
+        next = step > 0 ? indexBelow(next) : indexAbove(next);
+    } while (next.isValid() && MasterModel::nodeOf(next).kind == RowKind::Detail);
+    return next;
+}
 
 void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // The row that holds an expanded record's lines is not a row of the view: the arrow keys
@@ -57,15 +135,17 @@ void GridTreeView::focusInEvent(QFocusEvent* event) {
 
 QRect GridTreeView::visualRect(const QModelIndex& index) const {
     const QRect rect = placedRect(index);
-    if (!rect.isValid() || index.column() != 0 ||
+    // The first column's own cell on a row of lines may have no width at all: the column can
+    // be narrower than the indentation of two levels. Only the row's place counts here.
+    if (rect.height() <= 0 || index.column() != 0 ||
         MasterModel::nodeOf(index).kind != RowKind::Detail) {
         return rect;
     }
     // A record's lines stretch from the indentation to the last column, as a row spanning
-    // its columns would; the tree is not told it spans, as that makes every later layout of
-    // the rows look each one up among the spanning rows.
+    // its columns would, and scroll sideways with them; the tree is not told it spans, as that
+    // makes every later layout of the rows look each one up among the spanning rows.
     const int indent = rect.left() - columnViewportPosition(0);
-    return {indent, rect.top(), header()->length() - indent, rect.height()};
+    return {rect.left(), rect.top(), header()->length() - indent, rect.height()};
 }
 
 QRect GridTreeView::placedRect(const QModelIndex& index) const {

@@ -65,7 +65,10 @@ void LookupComboBox::hidePopup() {
     QComboBox::hidePopup();
     const bool closedUp = std::exchange(droppedDown_, false);
     if (closedUp && onCloseUp_) {
-        guarded(this, [this] { onCloseUp_(this); });
+        // Qt closes the list before it applies the row chosen in it (a key press in the list
+        // does): the handler runs once that is done, so that it sees the key value chosen.
+        QMetaObject::invokeMethod(
+            this, [this] { guarded(this, [this] { onCloseUp_(this); }); }, Qt::QueuedConnection);
     }
 }
 

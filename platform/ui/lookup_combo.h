@@ -19,7 +19,8 @@ class LookupSource {
 
 // A drop-down list bound to a list of rows: it shows the list field of each row and its key
 // value is the key field of the chosen row. It is bound to no data field of its own.
-// onCloseUp runs (inside the guard) each time the drop-down closes, changed or not.
+// onCloseUp runs (inside the guard) each time the drop-down closes, changed or not, once the
+// row chosen in it is the current one.
 class LookupComboBox : public QComboBox {
   public:
     explicit LookupComboBox(QWidget* parent = nullptr);

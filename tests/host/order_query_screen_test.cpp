@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -96,6 +97,18 @@ class OrderQueryScreenTest : public HostFixture {
         }
     }
     void localiza() { control<QToolButton>(*screen_, "B_Localiza").click(); }
+    void chooseCompanyWithTheMouse(const QString& prefix) {
+        auto& combo = control<QComboBox>(*screen_, "ComboEmpresa");
+        QTest::mouseClick(&combo, Qt::LeftButton);
+        QAbstractItemView& list = *combo.view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+        const int row = combo.findText(prefix, Qt::MatchStartsWith);
+        ASSERT_GE(row, 0);
+        // The list ignores a release that comes as fast as the click that opened it.
+        processEventsFor(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(row, 0)).center());
+    }
     QLineEdit& clientEdit() { return control<QLineEdit>(*screen_, "edtCliente"); }
     QString clientLabel() { return control<QLabel>(*screen_, "L_Cliente").text(); }
     void typeClient(const QString& code) {
@@ -117,7 +130,8 @@ class OrderQueryScreenTest : public HostFixture {
     // that follows, if any.
     QString exportTo(const std::filesystem::path& file, std::shared_ptr<bool>* messaged = nullptr) {
         auto saved = answerSaveDialog(file);
-        QString message;
+        QString& message = exportMessage_;
+        message.clear();
         auto acknowledged = acknowledgeNextMessage(message);
         control<QToolButton>(*screen_, "B_ExportarExcel").click();
         EXPECT_TRUE(*saved);
@@ -129,7 +143,26 @@ class OrderQueryScreenTest : public HostFixture {
         return message;
     }
 
+    // What the user sees under an expanded order: its lines, painted in the band under its row.
+    void expectLinesShown(int row, const char* how) {
+        QTreeView& t = tree();
+        processEventsFor(50);
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(t.isExpanded(t.model()->index(row, 0)));
+        QTableView* lines = linesShownUnder(t, row);
+        ASSERT_NE(lines, nullptr) << "an empty band under order row " << row;
+        const std::string number = cellText(t, row, "N° Pedido").toStdString();
+        const std::string count = textOnHost(
+            "select count(*) from vorta_ven.item_pedido i, vorta_ven.pedido p where "
+            "i.sequencial_pedido = p.sequencial_pedido and p.codigo_empresa = 1 and "
+            "p.numero_pedido = " +
+            number);
+        EXPECT_EQ(std::to_string(lines->model()->rowCount()), count);
+        EXPECT_GT(linesPaintedFraction(t, *lines), 0.9);
+    }
+
     QWidget* screen_ = nullptr;
+    QString exportMessage_;  // outlives exportTo: the message may come once it has returned
 };
 
 constexpr const char* kCompany1 = "codigo_empresa = 1 ";
@@ -164,12 +197,48 @@ TEST_F(OrderQueryScreenTest, ReloadsOnLocalizaOnCompanyCloseUpAndOnLeavingThePer
         ordersWhere(std::string(kCompany1) + "and trunc(data_emissao) >= trunc(sysdate) - 40")
             .contains(emitted));
 
+    chooseCompanyWithTheMouse("( 02)");
+    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"2"}; }));
+}
+
+// The rows shown are those of the company just chosen in the drop-down, by mouse or keys.
+TEST_F(OrderQueryScreenTest, ChoosingACompanyShowsThatCompanysOrders) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    ASSERT_EQ(column("Emp."), QSet<QString>{"1"});
+    chooseCompanyWithTheMouse("( 02)");
+    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"2"}; }))
+        << column("Emp.").values().join(',').toStdString();
+    EXPECT_EQ(column("N° Pedido"),
+              ordersWhere("codigo_empresa = 2 and trunc(data_emissao) >= trunc(sysdate) - 60"));
+
     auto& combo = control<QComboBox>(*screen_, "ComboEmpresa");
-    combo.showPopup();
-    combo.setCurrentIndex(combo.findText("( 02)", Qt::MatchStartsWith));
-    combo.hidePopup();
-    ASSERT_GT(rows(), 0);
-    EXPECT_EQ(column("Emp."), QSet<QString>{"2"});
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_F4);
+    QAbstractItemView& list = *combo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"1"}; }))
+        << column("Emp.").values().join(',').toStdString();
+}
+
+// Closing a message of a modeless screen leaves the host's event loop running.
+TEST_F(OrderQueryScreenTest, AModelessScreensMessageDoesNotEndTheHost) {
+    bool endedByTheTest = false;
+    QString message;
+    auto answered = acknowledgeNextMessage(message);
+    QTimer::singleShot(0, [&] { typeClient("987654"); });
+    QTimer::singleShot(1500, [&] {
+        endedByTheTest = true;
+        QApplication::exit(7);
+    });
+    EXPECT_EQ(QApplication::exec(), 7);
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(message, "Cliente Inválido !");
+    EXPECT_TRUE(endedByTheTest);
+    EXPECT_TRUE(screen_->isVisible());
 }
 
 TEST_F(OrderQueryScreenTest, ATypedClientCodeIsLookedUpWhenLeavingTheField) {
@@ -249,17 +318,81 @@ TEST_F(OrderQueryScreenTest, ClickingAClientNameShowsThatClientsContactData) {
     EXPECT_TRUE(shownTexts.contains(QString::fromStdString(email))) << email;
 }
 
-TEST_F(OrderQueryScreenTest, RightAndLeftArrowsExpandAndCollapseTheFocusedOrder) {
+TEST_F(OrderQueryScreenTest, AnExpandedOrderShowsItsLinesUnderItsRow) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    ASSERT_GT(rows(), 20);
+    QTreeView& t = tree();
+
+    // The mouse on the row's arrow.
+    const QRect first = t.visualRect(t.model()->index(0, 0));
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, {},
+                      QPoint(first.left() - t.indentation() / 2, first.center().y()));
+    expectLinesShown(0, "mouse on the arrow");
+
+    // The Right key on another order.
+    focusRow(2);
+    QTest::keyClick(&t, Qt::Key_Right);
+    expectLinesShown(2, "Right key");
+
+    // An order far down the list, brought into view and expanded.
+    const int far = rows() - 3;
+    t.setFocus();
+    t.scrollTo(t.model()->index(far, 0));
+    processEventsFor(50);
+    focusRow(far);
+    QTest::keyClick(&t, Qt::Key_Right);
+    expectLinesShown(far, "far down the list");
+
+    // Scrolled away and back again.
+    t.scrollToTop();
+    processEventsFor(50);
+    t.scrollTo(t.model()->index(far, 0), QAbstractItemView::PositionAtCenter);
+    processEventsFor(50);
+    expectLinesShown(far, "after scrolling");
+}
+
+TEST_F(OrderQueryScreenTest, TabEnterAndTheArrowsMoveTheFocusedCell) {
     setPeriod(60);
     chooseKind("Emissão");
     localiza();
     ASSERT_GT(rows(), 1);
-    focusRow(1);
-    QTest::keyClick(&tree(), Qt::Key_Right);
-    EXPECT_TRUE(expanded(1));
+    QTreeView& t = tree();
+    focusRow(0);
+    const auto at = [&](int row, int column) {
+        return t.currentIndex() == t.model()->index(row, column);
+    };
+    ASSERT_TRUE(at(0, 0));
+    const QModelIndex second = t.model()->index(0, 1);
+    const QImage unfocused = t.viewport()->grab(t.visualRect(second)).toImage();
+    QTest::keyClick(&t, Qt::Key_Tab);
+    EXPECT_TRUE(at(0, 1));
+    // The focused cell is painted with its frame.
+    EXPECT_NE(t.viewport()->grab(t.visualRect(second)).toImage(), unfocused);
+    QTest::keyClick(&t, Qt::Key_Return);
+    EXPECT_TRUE(at(0, 2));
+    QTest::keyClick(&t, Qt::Key_Right);
+    EXPECT_TRUE(at(0, 3));
+    EXPECT_TRUE(expanded(0));
+    QTest::keyClick(&t, Qt::Key_Left);
+    EXPECT_TRUE(at(0, 2));
     EXPECT_FALSE(expanded(0));
-    QTest::keyClick(&tree(), Qt::Key_Left);
-    EXPECT_FALSE(expanded(1));
+    QTest::keyClick(&t, Qt::Key_Backtab);
+    EXPECT_TRUE(at(0, 1));
+
+    // Past the last cell of an order, the first cell of the next one.
+    const int last = t.model()->columnCount() - 1;
+    t.setCurrentIndex(t.model()->index(0, last));
+    QTest::keyClick(&t, Qt::Key_Return);
+    EXPECT_TRUE(at(1, 0));
+    // Down from an expanded order goes past its lines to the next order.
+    QTest::keyClick(&t, Qt::Key_Up);
+    EXPECT_TRUE(at(0, 0));
+    QTest::keyClick(&t, Qt::Key_Right);
+    ASSERT_TRUE(expanded(0));
+    QTest::keyClick(&t, Qt::Key_Down);
+    EXPECT_TRUE(at(1, 1));
 }
 
 TEST_F(OrderQueryScreenTest, ExportIsOfferedOnlyWithOrders) {
@@ -301,6 +434,39 @@ TEST_F(OrderQueryScreenTest, ExportWritesTheOrdersCollapsedWithTheFooterSums) {
     }
     EXPECT_NEAR(number(book.cell(0, orders + 1, value)), sum, 0.005);
     EXPECT_FALSE(expanded(0));
+}
+
+struct ExportNameCase {
+    const char* chosen;
+    const char* written;  // null: refused
+};
+
+// The extension runs from the name's last dot; .xls and .xlsx in any case are written as .xls.
+TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    for (const ExportNameCase& c :
+         {ExportNameCase{"pedidos.XLSX", "pedidos.xls"}, ExportNameCase{".xls", ".xls"},
+          ExportNameCase{"a.b.Xls", "a.b.xls"}, ExportNameCase{".xlsx", ".xls"},
+          ExportNameCase{"pedidos.csv", nullptr}, ExportNameCase{"pedidos.xls.txt", nullptr}}) {
+        SCOPED_TRACE(c.chosen);
+        xls::test::ScratchFolder folder;
+        if (c.written) {
+            EXPECT_EQ(exportTo(folder.path() / c.chosen), "Exportação do grid concluída.");
+            EXPECT_EQ(folder.fileNames(), std::vector<std::string>{c.written});
+            EXPECT_EQ(xls::test::readWithXlrd(folder.path() / c.written).failure, "");
+            continue;
+        }
+        QString error;
+        auto reported = readNextErrorDisplay(error);
+        std::shared_ptr<bool> acknowledged;
+        exportTo(folder.path() / c.chosen, &acknowledged);
+        ASSERT_TRUE(waitUntil([&] { return *reported; }));
+        EXPECT_TRUE(error.contains("Extensão de arquivo não suportada!")) << error.toStdString();
+        EXPECT_FALSE(*acknowledged);
+        EXPECT_TRUE(folder.fileNames().empty());
+    }
 }
 
 TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {

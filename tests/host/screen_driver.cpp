@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <cstdlib>
 
 namespace host_test {
 
@@ -34,12 +37,21 @@ std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches,
     auto answered = std::make_shared<bool>(false);
     auto* timer = new QTimer(qApp);
     timer->setInterval(20);
+    // The caller's flag keeps the watch alive: once the caller lets go of it, what the answer
+    // writes to may be gone too.
+    const std::weak_ptr<bool> watched = answered;
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        const std::shared_ptr<bool> flag = watched.lock();
+        if (!flag) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && matches(window)) {
                 timer->stop();
                 timer->deleteLater();
-                *answered = true;
+                *flag = true;
                 answer(window);
                 return;
             }
@@ -95,6 +107,39 @@ void processEventsFor(int milliseconds) {
 
 QTreeView& orderTree(QWidget& screen) {
     return control<QTreeView>(screen, "DTVPedido");
+}
+
+QTableView* linesShownUnder(QTreeView& tree, int row) {
+    QWidget& viewport = *tree.viewport();
+    const QRect rowRect = tree.visualRect(tree.model()->index(row, 0));
+    for (QTableView* table : viewport.findChildren<QTableView*>()) {
+        const QRect placed(table->mapTo(&viewport, QPoint(0, 0)), table->size());
+        const bool underTheRow = std::abs(placed.top() - (rowRect.bottom() + 1)) <= 2;
+        if (table->isVisible() && underTheRow && viewport.rect().intersects(placed)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+double linesPaintedFraction(QTreeView& tree, QTableView& lines) {
+    QWidget& viewport = *tree.viewport();
+    const QRect placed =
+        QRect(lines.mapTo(&viewport, QPoint(0, 0)), lines.size()).intersected(viewport.rect());
+    const QImage painted = viewport.grab(placed).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage own = lines.grab(QRect(lines.mapFrom(&viewport, placed.topLeft()), placed.size()))
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+    if (painted.size() != own.size() || painted.isNull()) {
+        return 0;
+    }
+    qint64 same = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            same += painted.pixel(x, y) == own.pixel(x, y);
+        }
+    }
+    return static_cast<double>(same) / (static_cast<double>(painted.width()) * painted.height());
 }
 
 int columnCaptioned(const QAbstractItemModel& model, const QString& caption) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QTableView;
 class QTreeView;
 
 // Finding and answering the library's windows through Qt alone, as a user sees them: the
@@ -30,7 +31,8 @@ T& control(QWidget& window, const char* name) {
 }
 
 // Runs `answer` once on the next visible window for which `matches` holds, from inside
-// whatever modal loop shows it. The flag turns true once answered.
+// whatever modal loop shows it. The flag turns true once answered; the watch ends unanswered
+// when the caller drops the flag.
 std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches,
                                 std::function<void(QWidget*)> answer);
 bool isMessageBox(QWidget* window);
@@ -45,6 +47,12 @@ void processEventsFor(int milliseconds);
 
 // The master rows of the order grid.
 QTreeView& orderTree(QWidget& screen);
+// The lines table painted right under a top-level order row of the tree, in the viewport and
+// visible; null when there is none (an empty band, or the lines drawn elsewhere).
+QTableView* linesShownUnder(QTreeView& tree, int row);
+// The fraction of the pixels where the tree's viewport, as painted, matches the lines table's
+// own picture at the table's place: 1 when the table is what the user sees there.
+double linesPaintedFraction(QTreeView& tree, QTableView& lines);
 int columnCaptioned(const QAbstractItemModel& model, const QString& caption);
 QString cellText(QTreeView& tree, int row, const QString& caption);
 

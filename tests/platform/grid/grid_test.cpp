@@ -110,6 +110,24 @@ TEST_F(GridTest, FooterSumsTheWholeColumnWithItsFormat) {
     EXPECT_EQ(grid_.footerBar()->text(2), "1.236.618,14");
 }
 
+// A sum cut short reads as another number: the column of a footer sum wider than the column
+// is widened to show it whole, in the master view and in the lines of an order.
+TEST_F(GridTest, AFooterSumWiderThanItsColumnWidensTheColumn) {
+    grid_.masterView().columns()[2].width = 30;
+    grid_.refreshLayout();
+    const QFontMetrics metrics(grid_.footerBar()->font());
+    const int section = 2;
+    EXPECT_GT(grid_.treeView().header()->sectionSize(section),
+              metrics.horizontalAdvance(grid_.footerBar()->text(section)));
+
+    grid_.detailView()->columns()[1].width = 10;
+    grid_.expand(grid_.recordRow(4), false);
+    DetailPanel* panel = grid_.detailPanel(4);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->table().horizontalHeader()->sectionSize(1),
+              QFontMetrics(panel->footer()->font()).horizontalAdvance(panel->footer()->text(1)));
+}
+
 TEST_F(GridTest, CellsShowFormatsCheckBoxesAndNegativesInParentheses) {
     MasterModel& model = grid_.masterModel();
     const auto cell = [&](size_t row, int column, int role) {
@@ -256,16 +274,25 @@ TEST_F(GridTest, OrdinaryRowsAreOneLineOfTheFontHigh) {
 }
 
 TEST_F(GridTest, TheLinesRowIsAsHighAsItsPanelAndSpansTheColumns) {
-    grid_.expand(grid_.recordRow(1), false);
-    QApplication::processEvents();
-    DetailPanel* panel = grid_.detailPanel(1);
-    ASSERT_NE(panel, nullptr);
-    const QRect row = grid_.treeView().visualRect(detailIndexOf(1));
-    EXPECT_EQ(row.height(), std::max(panel->preferredHeight(), panel->sizeHint().height()));
-    EXPECT_EQ(panel->geometry(), row);
-    const int lastColumn = grid_.masterModel().columnCount() - 1;
-    EXPECT_EQ(panel->geometry().right(), cellRect(1, lastColumn).right());
-    EXPECT_EQ(row.top(), cellRect(1, 0).bottom() + 1);
+    // A first column narrower than the indentation of the lines (as "Emp." is on the order
+    // screen) leaves the lines' own cell no width; the lines show all the same.
+    for (const int firstColumnWidth : {200, 30}) {
+        SCOPED_TRACE(firstColumnWidth);
+        grid_.treeView().setColumnWidth(0, firstColumnWidth);
+        grid_.expand(grid_.recordRow(1), false);
+        QApplication::processEvents();
+        DetailPanel* panel = grid_.detailPanel(1);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        const QRect row = grid_.treeView().visualRect(detailIndexOf(1));
+        EXPECT_EQ(row.height(), std::max(panel->preferredHeight(), panel->sizeHint().height()));
+        EXPECT_EQ(panel->geometry(), row);
+        const int lastColumn = grid_.masterModel().columnCount() - 1;
+        EXPECT_EQ(panel->geometry().right(), cellRect(1, lastColumn).right());
+        EXPECT_EQ(row.top(), cellRect(1, 0).bottom() + 1);
+        grid_.collapse(grid_.recordRow(1), false);
+        QApplication::processEvents();
+    }
 }
 
 // Rows far from the viewport are not placed exactly until they come into view: the lines of a

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -140,17 +142,43 @@ TEST_F(LookupComboTest, RefreshKeepsTheKeyWhenItsRowIsStillThere) {
     EXPECT_TRUE(combo.keyValue().isNull());
 }
 
-TEST_F(LookupComboTest, CloseUpRunsEachTimeTheDropDownCloses) {
-    int closeUps = 0;
-    combo.setOnCloseUp([&](QObject*) { ++closeUps; });
+// The drop-down's list as the user meets it once the combo dropped it down.
+QAbstractItemView& droppedList(LookupComboBox& combo) {
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    // The list ignores a release that comes as fast as the click that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    return *list;
+}
+
+TEST_F(LookupComboTest, CloseUpRunsEachTimeTheDropDownClosesAndSeesTheRowChosen) {
+    std::vector<core::Variant> seen;
+    combo.setOnCloseUp([&](QObject*) { seen.push_back(combo.keyValue()); });
     combo.setDropDownRows(5);
     EXPECT_EQ(combo.maxVisibleItems(), 5);
+    combo.setKeyValue(core::Variant(1));
     combo.hidePopup();  // not dropped down
-    EXPECT_EQ(closeUps, 0);
-    combo.show();
-    combo.showPopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen.empty());
+    showActive(&combo);
+
+    QAbstractItemView& byMouse = droppedList(combo);
+    QTest::mouseClick(byMouse.viewport(), Qt::LeftButton, {},
+                      byMouse.visualRect(byMouse.model()->index(2, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen.back(), core::Variant(7));
+
+    QAbstractItemView& byKeys = droppedList(combo);
+    QTest::keyClick(&byKeys, Qt::Key_Up);
+    QTest::keyClick(&byKeys, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen.back(), core::Variant(2));
+
+    droppedList(combo);  // closed without a choice: the handler runs all the same
     combo.hidePopup();
-    EXPECT_EQ(closeUps, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen.back(), core::Variant(2));
 }
 
 }  // namespace
