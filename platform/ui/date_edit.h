@@ -1,21 +1,54 @@
 #pragma once
 
-#include <QDateEdit>
+#include <QDate>
+#include <QWidget>
 
 #include "platform/core/date_time.h"
 
+class QCalendarWidget;
+class QLineEdit;
+class QToolButton;
+
 namespace ui {
 
-// A date-only editor with masked (sectioned) input and a calendar drop-down, showing dates in
-// the process-wide short date format as it stands when the editor is created. Its value is a
+// A date-only editor with masked input and a calendar drop-down, showing dates in the
+// process-wide short date format as it stands when the editor is created. Its value is a
 // date-time without time of day.
-class DateEdit : public QDateEdit {
+//
+// It is one tab stop. Typed digits fill the mask from the cursor, over what was there and past
+// the separators, as masked entry does: with the date selected (as it is when the editor is
+// reached with Tab), "01102026" gives 01/10/2026. A text that forms a date is the value; one
+// that does not is put back to the date before it when the editor is left. The button,
+// Alt+Down and F4 drop the calendar down.
+class DateEdit : public QWidget {
   public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     core::DateTime value() const;
     // Keeps the date; the time of day is dropped.
     void setValue(core::DateTime value);
+    QDate date() const;
+    void setDate(const QDate& date);
+
+    QString text() const;
+    QString displayFormat() const { return format_; }
+    QLineEdit& editor() const { return *editor_; }
+    // The calendar shown by the drop-down, while it is shown.
+    QCalendarWidget* calendar() const { return calendar_; }
+    void showCalendar();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void leave();
+    void calendarChose(const QDate& date);
+
+    QString format_;
+    QLineEdit* editor_;
+    QToolButton* button_;
+    QCalendarWidget* calendar_ = nullptr;
+    QDate date_;
 };
 
 // The Qt display format for a short date pattern ("dd/mm/yyyy" -> "dd/MM/yyyy").

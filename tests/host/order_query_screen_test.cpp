@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -85,8 +84,8 @@ class OrderQueryScreenTest : public HostFixture {
 
     void setPeriod(int daysBack) {
         const QDate today = QDate::currentDate();
-        control<QDateEdit>(*screen_, "Data_Ini").setDate(today.addDays(-daysBack));
-        control<QDateEdit>(*screen_, "Data_Fim").setDate(today);
+        typeDate(*screen_, "Data_Ini", today.addDays(-daysBack));
+        typeDate(*screen_, "Data_Fim", today);
     }
     void chooseKind(const QString& caption) {
         for (QRadioButton* button :
@@ -170,8 +169,8 @@ constexpr const char* kInvoicedToday = "and trunc(data_faturamento) = trunc(sysd
 
 TEST_F(OrderQueryScreenTest, OpensOnTheSessionsCompanyWithTodaysInvoicedOrders) {
     EXPECT_TRUE(control<QComboBox>(*screen_, "ComboEmpresa").currentText().startsWith("( 01)"));
-    EXPECT_EQ(control<QDateEdit>(*screen_, "Data_Ini").date(), QDate::currentDate());
-    EXPECT_EQ(control<QDateEdit>(*screen_, "Data_Fim").date(), QDate::currentDate());
+    EXPECT_EQ(shownDate(*screen_, "Data_Ini"), QDate::currentDate());
+    EXPECT_EQ(shownDate(*screen_, "Data_Fim"), QDate::currentDate());
     const QSet<QString> expected = ordersWhere(std::string(kCompany1) + kInvoicedToday);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(column("N° Pedido"), expected);
@@ -239,6 +238,41 @@ TEST_F(OrderQueryScreenTest, AModelessScreensMessageDoesNotEndTheHost) {
     EXPECT_EQ(message, "Cliente Inválido !");
     EXPECT_TRUE(endedByTheTest);
     EXPECT_TRUE(screen_->isVisible());
+}
+
+// The control the focus is in, named as the screen names it (a date, not its text part).
+QString focusedControl(QWidget& screen) {
+    for (QWidget* w = QApplication::focusWidget(); w && w != &screen; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && screen.findChild<QWidget*>(w->objectName()) == w &&
+            !w->objectName().startsWith("qt_")) {
+            return w->objectName();
+        }
+    }
+    return {};
+}
+
+TEST_F(OrderQueryScreenTest, TheFilterPanelsTabStopsComeInOrderOneADate) {
+    control<QWidget>(*screen_, "ComboEmpresa").setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    for (int i = 0; i < 6; ++i) {
+        stops << focusedControl(*screen_);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(stops, QStringList({"ComboEmpresa", "edtCliente", "Data_Ini", "Data_Fim", "rgData",
+                                  "DTVPedido"}));
+}
+
+TEST_F(OrderQueryScreenTest, DigitsTypedOverADateReplaceIt) {
+    typeDate(*screen_, "Data_Ini", QDate(2026, 10, 1));
+    EXPECT_EQ(shownDate(*screen_, "Data_Ini"), QDate(2026, 10, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "31102026");
+    EXPECT_EQ(shownDate(*screen_, "Data_Fim"), QDate(2026, 10, 31));
+    chooseKind("Emissão");
+    localiza();
+    EXPECT_EQ(column("N° Pedido"),
+              ordersWhere("codigo_empresa = 1 and data_emissao between to_date('01/10/2026', "
+                          "'dd/mm/yyyy') and to_date('31/10/2026', 'dd/mm/yyyy')"));
 }
 
 TEST_F(OrderQueryScreenTest, ATypedClientCodeIsLookedUpWhenLeavingTheField) {
@@ -396,8 +430,8 @@ TEST_F(OrderQueryScreenTest, TabEnterAndTheArrowsMoveTheFocusedCell) {
 }
 
 TEST_F(OrderQueryScreenTest, ExportIsOfferedOnlyWithOrders) {
-    control<QDateEdit>(*screen_, "Data_Ini").setDate(QDate::currentDate().addYears(1));
-    control<QDateEdit>(*screen_, "Data_Fim").setDate(QDate::currentDate().addYears(1));
+    typeDate(*screen_, "Data_Ini", QDate::currentDate().addYears(1));
+    typeDate(*screen_, "Data_Fim", QDate::currentDate().addYears(1));
     localiza();
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());

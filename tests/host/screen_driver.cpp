@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
@@ -103,6 +105,29 @@ void processEventsFor(int milliseconds) {
     while (clock.elapsed() < milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+namespace {
+
+QLineEdit& dateText(QWidget& screen, const char* field) {
+    auto* text = control<QWidget>(screen, field).findChild<QLineEdit*>();
+    if (!text) {
+        throw std::runtime_error(std::string("no text to type in ") + field);
+    }
+    return *text;
+}
+
+}  // namespace
+
+void typeDate(QWidget& screen, const char* field, const QDate& date) {
+    QLineEdit& text = dateText(screen, field);
+    text.setFocus(Qt::TabFocusReason);
+    text.selectAll();
+    QTest::keyClicks(&text, date.toString(QStringLiteral("ddMMyyyy")));
+}
+
+QDate shownDate(QWidget& screen, const char* field) {
+    return QDate::fromString(dateText(screen, field).text(), QStringLiteral("dd/MM/yyyy"));
 }
 
 QTreeView& orderTree(QWidget& screen) {

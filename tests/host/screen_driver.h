@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -44,6 +45,12 @@ std::shared_ptr<bool> acknowledgeNextMessage(QString& text);
 // Processes events until `done` holds or the time is up; says whether it held.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000);
 void processEventsFor(int milliseconds);
+
+// Types a date into a date field of the screen as a user does: the field reached, its text
+// selected, the digits typed over it.
+void typeDate(QWidget& screen, const char* field, const QDate& date);
+// The date a date field shows.
+QDate shownDate(QWidget& screen, const char* field);
 
 // The master rows of the order grid.
 QTreeView& orderTree(QWidget& screen);

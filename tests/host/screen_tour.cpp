@@ -2,7 +2,6 @@
 // orders by emission date with the first order expanded, written to the PNG given. Used for
 // the picture in the README; runs headless.
 #include <QApplication>
-#include <QDateEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -26,8 +25,8 @@ using namespace host_test;
 
 void searchTwoMonthsByEmission(QWidget& screen) {
     const QDate today = QDate::currentDate();
-    control<QDateEdit>(screen, "Data_Ini").setDate(today.addDays(-60));
-    control<QDateEdit>(screen, "Data_Fim").setDate(today);
+    typeDate(screen, "Data_Ini", today.addDays(-60));
+    typeDate(screen, "Data_Fim", today);
     for (QRadioButton* button : control<QWidget>(screen, "rgData").findChildren<QRadioButton*>()) {
         if (button->text() == "Emissão") {
             button->click();

@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/core/format_settings.h"
@@ -24,17 +26,84 @@ TEST_F(EditorsTest, DateEditHoldsADateWithoutTime) {
     EXPECT_EQ(edit.text(), QStringLiteral("15/03/2024"));
 }
 
-TEST_F(EditorsTest, DateEditTakesTypedDigitsSectionBySection) {
+// Two dates between two other fields, as on a filter panel.
+class DateEntryTest : public UiTest {
+  protected:
+    DateEntryTest() {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{before, first, second, after}) {
+            layout->addWidget(w);
+        }
+        first->setValue(core::DateTime::fromDate(2024, 1, 1));
+        second->setValue(core::DateTime::fromDate(2024, 2, 29));
+        showActive(&window);
+        before->setFocus();
+    }
+    // The control the focus is in, as a user names it: the date, not the date's parts.
+    QWidget* focused() {
+        QWidget* w = QApplication::focusWidget();
+        for (QWidget* date : {static_cast<QWidget*>(first), static_cast<QWidget*>(second)}) {
+            if (w && date->isAncestorOf(w)) {
+                return date;
+            }
+        }
+        return w;
+    }
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    void type(const char* keys) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys));
+    }
+
     QWidget window;
-    auto* edit = new DateEdit(&window);
-    edit->setValue(core::DateTime::fromDate(2024, 1, 1));
-    showActive(&window);
-    edit->setFocus();
-    edit->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(edit, QStringLiteral("25"));
-    edit->setSelectedSection(QDateTimeEdit::MonthSection);
-    QTest::keyClicks(edit, QStringLiteral("12"));
-    EXPECT_EQ(edit->value(), core::DateTime::fromDate(2024, 12, 25));
+    QLineEdit* before = new QLineEdit(&window);
+    DateEdit* first = new DateEdit(&window);
+    DateEdit* second = new DateEdit(&window);
+    QLineEdit* after = new QLineEdit(&window);
+};
+
+TEST_F(DateEntryTest, EachDateIsOneTabStopAndTypedDigitsFillItsMask) {
+    tab();
+    ASSERT_EQ(focused(), first);
+    type("01102026");
+    EXPECT_EQ(first->text(), QStringLiteral("01/10/2026"));
+    EXPECT_EQ(first->value(), core::DateTime::fromDate(2026, 10, 1));
+    tab();
+    ASSERT_EQ(focused(), second);
+    type("3112");  // typed over the day and month, the year still stands
+    EXPECT_EQ(second->text(), QStringLiteral("31/12/2024"));
+    type("2025");
+    EXPECT_EQ(second->value(), core::DateTime::fromDate(2025, 12, 31));
+    tab();
+    EXPECT_EQ(focused(), after);
+}
+
+TEST_F(DateEntryTest, ADateThatDoesNotExistGivesWayToTheValueWhenLeft) {
+    tab();
+    type("31022026");
+    EXPECT_EQ(first->value(), core::DateTime::fromDate(2024, 1, 1));
+    tab();
+    EXPECT_EQ(first->text(), QStringLiteral("01/01/2024"));
+    EXPECT_EQ(focused(), second);
+}
+
+TEST_F(DateEntryTest, TheCalendarChoosesADate) {
+    tab();
+    QToolButton* button = first->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCalendarWidget* calendar = first->calendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(first->value(), core::DateTime::fromDate(2024, 1, 2));
+    EXPECT_EQ(first->text(), QStringLiteral("02/01/2024"));
+
+    QTest::keyClick(&first->editor(), Qt::Key_F4);  // the keyboard drops it down too
+    EXPECT_TRUE(calendar->isVisible());
+    calendar->hide();
 }
 
 TEST(QtDateFormat, MapsMonthLetters) {
