@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/qt_language.h"
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal2.h"
 #include "search/TF_PesquisaGlobal5.h"
@@ -67,6 +68,17 @@ int languageOf(const db::ParamList& params) {
     return (res.ec == std::errc{} && res.ptr == end && begin != end) ? value : 1;
 }
 
+// The locale of a language of the dispatcher; the library's users are Brazilian first.
+QLocale localeOf(const std::string& language) {
+    if (language == "Spanish") {
+        return QLocale(QLocale::Spanish);
+    }
+    if (language == "English") {
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    return QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
 template <class T>
 void release(T*& reference) {
     T* object = reference;
@@ -113,7 +125,9 @@ void dbSync(void* databaseHandle) {
     database.setHandle(nullptr);
     database.setParams(std::move(params));
     database.setHandle(databaseHandle);
-    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageOf(database.params()));
+    lang::LanguageDispatcher& dispatcher = DataModule_Library->siLangDispatcher_Main;
+    dispatcher.setActiveLanguage(languageOf(database.params()));
+    ui::speakQtLanguage(localeOf(dispatcher.languageName()));
 }
 
 void showOrderQuery(bool modal) {
@@ -169,6 +183,7 @@ void exit() {
         app.destroy(screen);
     }
     app.destroyReleased();
+    ui::restoreQtLanguage();
     F_ConsultaPedidos = nullptr;
     g_released = true;
 }

@@ -158,7 +158,7 @@ void Grid::rebuild() {
     }
     footer_->widenColumnsToFit();
     footer_->update();
-    groupByBox_->update();
+    groupByBox_->refresh();
     if (!tree.topLevel().empty()) {
         tree_->setCurrentIndex(model_->indexOf(tree.topLevel().front()));
     }

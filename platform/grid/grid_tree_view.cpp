@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
+#include "platform/grid/qt_text.h"
+#include "platform/lang/localizer.h"
 
 namespace grid {
 namespace {
@@ -108,6 +111,21 @@ QModelIndex GridTreeView::neighbourRow(const QModelIndex& row, int step) const {
         next = step > 0 ? indexBelow(next) : indexAbove(next);
     } while (next.isValid() && MasterModel::nodeOf(next).kind == RowKind::Detail);
     return next;
+}
+
+void GridTreeView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    const bool empty = model() && model()->rowCount() == 0;
+    const QString text =
+        empty ? toQt(lang::localizedText("scxGridNoDataInfoText", "<No data to display>"))
+              : QString();
+    setAccessibleDescription(text);
+    if (empty) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+        painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         text);
+    }
 }
 
 void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -23,6 +23,8 @@ class GridTreeView : public QTreeView {
     // and Down past the rows that hold lines. Group rows keep the tree's own keys.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // An empty view says so, in the grid's own words.
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

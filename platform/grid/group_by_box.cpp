@@ -17,6 +17,16 @@ namespace grid {
 
 GroupByBox::GroupByBox(TableView& view, QWidget* parent) : QWidget(parent), view_(view) {
     setAcceptDrops(true);
+    refresh();
+}
+
+void GroupByBox::refresh() {
+    QStringList captions;
+    for (size_t column : view_.groupedColumns()) {
+        captions << toQt(view_.columns()[column].caption);
+    }
+    setAccessibleName(captions.isEmpty() ? hint() : captions.join(QStringLiteral(", ")));
+    update();
 }
 
 QString GroupByBox::hint() const {

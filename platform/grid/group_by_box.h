@@ -18,6 +18,9 @@ class GroupByBox : public QWidget {
 
     QString hint() const;
     QSize sizeHint() const override;
+    // Shows the view's grouping as it now stands; its accessible name says what is shown
+    // (the hint, or the grouped columns' captions), for screen readers and tests alike.
+    void refresh();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,12 +1,14 @@
 #include "platform/lang/localizer.h"
 
-#include <fstream>
 #include <sstream>
 
-#include "platform/core/errors.h"
+#include "platform/core/whole_file.h"
 
 namespace lang {
 namespace {
+
+// A translation file holds a few hundred short lines.
+constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
 // The one localizer that the controls ask; the last one made active wins.
 const Localizer* g_active = nullptr;
@@ -29,11 +31,7 @@ Localizer::~Localizer() {
 }
 
 void Localizer::loadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    if (!in || !(content << in.rdbuf())) {
-        throw core::Error("Cannot open file \"" + path + "\"");
-    }
+    std::istringstream content(core::readWholeFile(path, kMaxFileBytes));
     std::vector<std::string> languages;
     std::map<std::string, std::map<std::string, std::string, std::less<>>> texts;
     std::string line;

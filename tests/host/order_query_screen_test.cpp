@@ -2,11 +2,13 @@
 // through the keyboard, the mouse and the dialogs that appear.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -273,6 +275,71 @@ TEST_F(OrderQueryScreenTest, DigitsTypedOverADateReplaceIt) {
     EXPECT_EQ(column("N° Pedido"),
               ordersWhere("codigo_empresa = 1 and data_emissao between to_date('01/10/2026', "
                           "'dd/mm/yyyy') and to_date('31/10/2026', 'dd/mm/yyyy')"));
+}
+
+// The texts of a window's labels and buttons, as shown.
+QStringList shownTexts(QWidget& window) {
+    QStringList texts;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            texts << label->text();
+        }
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisible()) {
+            texts << button->text();
+        }
+    }
+    return texts;
+}
+
+// The host's language is Portuguese: the grid's own texts, Qt's buttons and dialogs and the
+// calendar speak it too.
+TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
+    QWidget& box = control<QWidget>(*screen_, "GroupByBox");
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.accessibleName(),
+              "Arraste o cabeçalho de uma coluna para cá para agrupar por ela");
+
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    xls::test::ScratchFolder folder;
+    exportTo(folder.path() / "pedidos.xls");
+    QStringList saveDialog;
+    auto saved = whenShown(
+        [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+        [&](QWidget* w) {
+            saveDialog = shownTexts(*w);
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            dialog->selectFile(QString::fromStdString((folder.path() / "pedidos.xlsx").string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    QStringList question;
+    auto answered = whenShown(isMessageBox, [&](QWidget* w) {
+        question = shownTexts(*w);
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+    });
+    control<QToolButton>(*screen_, "B_ExportarExcel").click();
+    ASSERT_TRUE(waitUntil([&] { return *answered; }));
+    EXPECT_TRUE(question.contains("&Sim")) << question.join('|').toStdString();
+    EXPECT_TRUE(question.contains("&Não")) << question.join('|').toStdString();
+    for (const char* english : {"Look in:", "File name:", "&Save", "Cancel", "Files of type:"}) {
+        EXPECT_FALSE(saveDialog.contains(english))
+            << english << ": " << saveDialog.join('|').toStdString();
+    }
+    EXPECT_TRUE(saveDialog.contains("Cancelar")) << saveDialog.join('|').toStdString();
+
+    QWidget& date = control<QWidget>(*screen_, "Data_Ini");
+    QTest::mouseClick(date.findChild<QToolButton*>(), Qt::LeftButton);
+    auto* calendar = date.findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    const QString month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton")->text();
+    EXPECT_EQ(
+        month,
+        QLocale(QLocale::Portuguese, QLocale::Brazil).standaloneMonthName(calendar->monthShown()));
+    EXPECT_NE(month, QLocale(QLocale::English).standaloneMonthName(calendar->monthShown()));
+    calendar->hide();
 }
 
 TEST_F(OrderQueryScreenTest, ATypedClientCodeIsLookedUpWhenLeavingTheField) {

@@ -57,11 +57,14 @@ TEST_F(LocalizerTest, SingleOrNoLanguage) {
     EXPECT_EQ(one.languageIndex(), 0);
     EXPECT_EQ(one.text("A", "-"), "x");
 
-    Localizer none;
-    none.loadFromFile(write("none.ini", "A=orphan\n"));
-    none.selectLanguage(1);
-    EXPECT_EQ(none.languageIndex(), -1);
-    EXPECT_EQ(none.text("A", "-"), "-");
+    for (const char* content : {"A=orphan\n", ""}) {  // an empty file is a file too
+        Localizer none;
+        none.loadFromFile(write("none.ini", content));
+        none.selectLanguage(1);
+        EXPECT_EQ(none.languageIndex(), -1);
+        EXPECT_EQ(none.text("A", "-"), "-");
+        EXPECT_TRUE(none.active());
+    }
 }
 
 TEST_F(LocalizerTest, UnreadableFileNamesItAndChangesNothing) {
