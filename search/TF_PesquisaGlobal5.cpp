@@ -31,6 +31,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5()
       SearchPanel(this, wordSearchOperators()) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     setClientSize(540, 438);
+    // Opened from a field of a screen, it comes up over that screen.
+    setPosition(ui::FormPosition::OwnerCenter);
 
     B_OK->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
     B_Localiza = addLocalizarButton();

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "platform/db/query.h"
 #include "platform/ui/guard.h"
@@ -33,6 +34,12 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new QueryTableModel
             onDblClick();
         }
     });
+    ui::connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int section, int, int width) {
+                    if (!sizing_) {
+                        userWidths_[columnFieldName(section)] = width;
+                    }
+                });
     ui::connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current, const QModelIndex&) { currentRowChanged(current); });
@@ -70,7 +77,43 @@ void DbGrid::queryChanged(bool opened) {
     }
     model_->reload();
     applyHiddenColumns();
+    measureColumns();
+    fitColumns();
     followQuery();
+}
+
+void DbGrid::measureColumns() {
+    fittingWidths_.assign(static_cast<size_t>(model_->columnCount()), 0);
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        fittingWidths_[static_cast<size_t>(column)] =
+            std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+    }
+}
+
+void DbGrid::fitColumns() {
+    const QScopedValueRollback<bool> sizing(sizing_, true);
+    int used = 0;
+    int last = -1;
+    for (int column = 0; column < static_cast<int>(fittingWidths_.size()); ++column) {
+        if (isColumnHidden(column)) {
+            continue;
+        }
+        const auto chosen = userWidths_.find(columnFieldName(column));
+        const int width = chosen != userWidths_.end() ? chosen->second
+                                                      : fittingWidths_[static_cast<size_t>(column)];
+        setColumnWidth(column, width);
+        used += width;
+        last = column;
+    }
+    const int room = viewport()->width() - used;
+    if (last >= 0 && room > 0 && !userWidths_.count(columnFieldName(last))) {
+        setColumnWidth(last, columnWidth(last) + room);
+    }
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void DbGrid::setColumnVisible(size_t fieldIndex, bool visible) {

@@ -2,6 +2,7 @@
 
 #include <QTableView>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class QueryTableModel;
 // The plain data grid of the search dialogs: a read-only table over a query with one column per
 // field, bold titles that react to clicks, a row indicator and grid lines. The grid's current
 // row and the query's current row follow each other.
+//
+// Columns fit what they show (title and the rows in view); the last visible column also takes
+// the room the others leave. A width the user gives a column is kept, by field name, for every
+// later opening while the grid lives.
 class DbGrid : public QTableView {
   public:
     explicit DbGrid(QWidget* parent = nullptr);
@@ -35,8 +40,13 @@ class DbGrid : public QTableView {
     std::function<void(int column)> onTitleClick;
     std::function<void()> onDblClick;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void queryChanged(bool opened);
+    void measureColumns();
+    void fitColumns();
     void applyHiddenColumns();
     void followQuery();
     void currentRowChanged(const QModelIndex& current);
@@ -45,7 +55,10 @@ class DbGrid : public QTableView {
     db::Query* query_ = nullptr;
     int link_ = 0;
     std::vector<bool> hidden_;
+    std::vector<int> fittingWidths_;
+    std::map<std::string, int> userWidths_;
     bool syncing_ = false;
+    bool sizing_ = false;
 };
 
 }  // namespace search

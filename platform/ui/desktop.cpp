@@ -90,6 +90,9 @@ std::optional<QString> QtDesktop::saveFileDialog(const SaveDialogOptions& option
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Names only: Qt's details list names file types and dates in the machine's language
+    // whatever the library speaks.
+    dialog.setViewMode(QFileDialog::List);
     dialog.setDefaultSuffix(options.defaultExt);
     const QStringList filters = dialog.nameFilters();
     if (options.filterIndex >= 1 && options.filterIndex <= filters.size()) {

@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -188,12 +189,22 @@ void Form::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    if (position_ == FormPosition::ScreenCenter && screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    placeOnShow();
     guarded(this, [&] { shown(); });
+}
+
+void Form::placeOnShow() {
+    // The window active as this one shows is the one it was opened from.
+    QWidget* owner = QApplication::activeWindow();
+    const bool overOwner =
+        position_ == FormPosition::OwnerCenter && owner && owner != this && owner->isVisible();
+    if (position_ == FormPosition::Designed || (!overOwner && !screen())) {
+        return;
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(overOwner ? owner->frameGeometry().center()
+                               : screen()->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void Form::hideEvent(QHideEvent* event) {

@@ -15,7 +15,7 @@ enum class BorderIcon { SystemMenu = 0x1, Minimize = 0x2, Maximize = 0x4 };
 Q_DECLARE_FLAGS(BorderIcons, BorderIcon)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BorderIcons)
 
-enum class FormPosition { Designed, ScreenCenter };
+enum class FormPosition { Designed, ScreenCenter, OwnerCenter };
 
 // What closing a modeless form does; closing() may change it.
 enum class CloseAction { None, Hide, Free, Minimize };
@@ -53,7 +53,8 @@ class Form : public QWidget {
     BorderIcons borderIcons() const { return borderIcons_; }
     void setBorderIcons(BorderIcons icons);
     FormPosition position() const { return position_; }
-    // ScreenCenter centres the form on its screen each time it is shown.
+    // ScreenCenter centres the form on its screen each time it is shown; OwnerCenter on the
+    // window that was active when it was shown (on the screen when there is none).
     void setPosition(FormPosition position) { position_ = position; }
 
     // With key preview on, keyDownPreview() and keyPressPreview() see every key pressed in the
@@ -99,6 +100,7 @@ class Form : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void placeOnShow();
     friend struct detail::FormAccess;
 
     void applyFrame();

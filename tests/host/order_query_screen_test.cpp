@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -387,6 +388,55 @@ TEST_F(OrderQueryScreenTest, F3WithAnyModifierOpensTheClientSearch) {
         EXPECT_EQ(clientEdit().text().toStdString(), code) << modifiers.toInt();
         EXPECT_EQ(clientLabel().toStdString(), name) << modifiers.toInt();
     }
+}
+
+struct ClientSearchSeen {
+    QPoint centre;
+    int nameWidth = 0;
+    int widestName = 0;
+    int room = 0;  // the grid's width right of the name column's left edge
+    int codeWidth = 0;
+};
+
+// Opens the client search with F3, notes how it shows the clients, sets the code column's
+// width to `codeWidth` when asked, and cancels.
+ClientSearchSeen lookAtTheClientSearch(QLineEdit& client, int codeWidth = 0) {
+    ClientSearchSeen seen;
+    auto looked = whenShown(
+        [](QWidget* w) { return w->objectName() == "F_PesquisaGlobal5"; },
+        [&](QWidget* dialog) {
+            seen.centre = dialog->frameGeometry().center();
+            auto& grid = control<QTableView>(*dialog, "DBGrid1");
+            const int name = columnCaptioned(*grid.model(), "Razão Social");
+            seen.nameWidth = grid.columnWidth(name);
+            seen.room = grid.viewport()->width() - grid.columnViewportPosition(name);
+            for (int row = grid.rowAt(0); row >= 0 && row <= grid.rowAt(grid.height()); ++row) {
+                seen.widestName = std::max(seen.widestName,
+                                           grid.fontMetrics().horizontalAdvance(
+                                               grid.model()->index(row, name).data().toString()));
+            }
+            if (codeWidth > 0) {
+                grid.horizontalHeader()->resizeSection(0, codeWidth);
+            }
+            seen.codeWidth = grid.columnWidth(0);
+            control<QToolButton>(*dialog, "B_Cancela").click();
+        });
+    client.setFocus();
+    QTest::keyClick(&client, Qt::Key_F3);
+    EXPECT_TRUE(waitUntil([&] { return *looked; }));
+    return seen;
+}
+
+TEST_F(OrderQueryScreenTest, TheClientSearchComesUpOverTheScreenWithNamesReadable) {
+    const ClientSearchSeen first = lookAtTheClientSearch(clientEdit(), 150);
+    EXPECT_LE((first.centre - screen_->frameGeometry().center()).manhattanLength(), 4);
+    ASSERT_GT(first.widestName, 0);
+    // The names fit their column, or the column takes all the room there is.
+    EXPECT_TRUE(first.nameWidth >= first.widestName || first.nameWidth >= first.room)
+        << first.nameWidth << " " << first.widestName << " " << first.room;
+    EXPECT_EQ(first.codeWidth, 150);
+    // The width the user gave the code column is still there the next time.
+    EXPECT_EQ(lookAtTheClientSearch(clientEdit()).codeWidth, 150);
 }
 
 TEST_F(OrderQueryScreenTest, ClickingAClientNameShowsThatClientsContactData) {

@@ -1,7 +1,9 @@
 // Renders the order query screen as a user sees it after a search: the last two months of
-// orders by emission date with the first order expanded, written to the PNG given. Used for
-// the picture in the README; runs headless.
+// orders by emission date with the first order expanded, written to the PNG given; with more
+// files, also the client search (F3 in the client field) and the export's save dialog as they
+// come up over it. Used for the pictures in the README; runs headless.
 #include <QApplication>
+#include <QFileDialog>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -42,12 +44,46 @@ void expandFirstOrder(QWidget& screen) {
     QTest::keyClick(&tree, Qt::Key_Right);
 }
 
-int tour(const fs::path& png) {
+// Opens a dialog of the screen with `open`, writes a picture of it and closes it.
+bool captureDialog(const std::function<bool(QWidget*)>& isDialog, const std::function<void()>& open,
+                   const fs::path& png) {
+    bool saved = false;
+    auto shown = whenShown(isDialog, [&](QWidget* dialog) {
+        processEventsFor(200);
+        saved = dialog->grab().save(QString::fromStdString(png.string()), "PNG");
+        dialog->close();
+    });
+    open();
+    return waitUntil([&] { return *shown; }) && saved;
+}
+
+bool captureClientSearch(QWidget& screen, const fs::path& png) {
+    auto& client = control<QWidget>(screen, "edtCliente");
+    return captureDialog([](QWidget* w) { return w->objectName() == "F_PesquisaGlobal5"; },
+                         [&] {
+                             client.setFocus();
+                             QTest::keyClick(&client, Qt::Key_F3);
+                         },
+                         png);
+}
+
+bool captureSaveDialog(QWidget& screen, const fs::path& png) {
+    return captureDialog([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                         [&] { control<QToolButton>(screen, "B_ExportarExcel").click(); }, png);
+}
+
+int tour(const std::vector<fs::path>& pngs) {
+    const fs::path& png = pngs.front();
     const fs::path folder = fs::temp_directory_path() / "erp_screen_tour";
     fs::remove_all(folder);
     fs::create_directories(folder);
     erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 1);
     erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
+    // The save dialog opens where the process stands: a folder of the tour's own.
+    const fs::path exports = folder / "Pedidos exportados";
+    fs::create_directories(exports);
+    const fs::path before = fs::current_path();
+    fs::current_path(exports);
     int result = 1;
     {
         HostSession session(folder, HostOptions{});
@@ -58,13 +94,17 @@ int tour(const fs::path& png) {
         searchTwoMonthsByEmission(screen);
         expandFirstOrder(screen);
         processEventsFor(300);
-        if (screen.grab().save(QString::fromStdString(png.string()), "PNG")) {
+        const bool written = screen.grab().save(QString::fromStdString(png.string()), "PNG") &&
+                             (pngs.size() < 2 || captureClientSearch(screen, pngs[1])) &&
+                             (pngs.size() < 3 || captureSaveDialog(screen, pngs[2]));
+        if (written) {
             result = 0;
         } else {
-            std::cerr << "screen_tour: cannot write " << png << "\n";
+            std::cerr << "screen_tour: cannot write the pictures\n";
         }
         library.LibExit();
     }
+    fs::current_path(before);
     fs::remove_all(folder);
     return result;
 }
@@ -80,14 +120,14 @@ void useWideOffscreenScreen() {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: screen_tour FILE.png\n";
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: screen_tour SCREEN.png [CLIENT_SEARCH.png [SAVE_DIALOG.png]]\n";
         return 2;
     }
     useWideOffscreenScreen();
     QApplication app(argc, argv);
     try {
-        return tour(argv[1]);
+        return tour(std::vector<fs::path>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         std::cerr << "screen_tour: " << e.what() << "\n";
         return 1;
