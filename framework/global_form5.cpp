@@ -52,8 +52,12 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : ui::Form(parent) {
     ToolBar1->setPalette(Panel_ToolBar->palette());
     ToolBar1->setIconSize(QSize(12, 12));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    // A glyph above its caption fills the 26-pixel button only without the style's padding.
-    ToolBar1->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+    // The style paints a tool bar's own shade over any palette: the strip is white only when
+    // told so in its style sheet. A glyph above its caption fills the 26-pixel button only
+    // without the style's padding.
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar { background: white; border: none; }"
+                       "QToolButton { padding: 0px; margin: 0px; }"));
 
     Panel_Separator_1 = whitePanel(nullptr, "Panel_Separator_1");
     Panel_Separator_1->setFixedSize(1, 26);

@@ -45,6 +45,23 @@ int CellDelegate::lineHeight(const QStyleOptionViewItem& option) const {
     return lineHeight_;
 }
 
+namespace {
+
+// A bold text (the selected row's) that would be cut where the same text fits in regular weight
+// is shown regular: the selection's colours still mark the row.
+QFont fontThatFits(QFont font, const QString& text, int width) {
+    if (font.bold() && QFontMetrics(font).horizontalAdvance(text) > width) {
+        QFont regular = font;
+        regular.setBold(false);
+        if (QFontMetrics(regular).horizontalAdvance(text) <= width) {
+            return regular;
+        }
+    }
+    return font;
+}
+
+}  // namespace
+
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     const auto source = resolver_(index);
@@ -82,7 +99,8 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          side, side);
         QApplication::style()->drawControl(QStyle::CE_CheckBox, &box, painter);
     } else {
-        QFont font = args.font;
+        const QString shown = index.data().toString();
+        QFont font = fontThatFits(args.font, shown, textRect.width());
         QColor text = args.text;
         if (column.kind == ColumnKind::Hyperlink) {
             font.setUnderline(true);
@@ -91,9 +109,9 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setFont(font);
         painter->setPen(text);
         const auto align = static_cast<Qt::Alignment>(index.data(Qt::TextAlignmentRole).toInt());
-        painter->drawText(textRect, static_cast<int>(align),
-                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                            textRect.width()));
+        painter->drawText(
+            textRect, static_cast<int>(align),
+            painter->fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
     }
     if (option.state & QStyle::State_HasFocus) {
         // The focused cell's dotted frame, in the row's text colour so that it shows on the

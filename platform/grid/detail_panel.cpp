@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/grid/cell_delegate.h"
 #include "platform/grid/detail_model.h"
@@ -67,7 +68,10 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
         },
         nullptr, table_));
     for (int section = 0; section < model_->columnCount(); ++section) {
-        table_->setColumnWidth(section, view.columns()[model_->viewColumn(section)].width);
+        // A caption never shows cut: the column is at least as wide as its caption.
+        table_->setColumnWidth(section,
+                               std::max(view.columns()[model_->viewColumn(section)].width,
+                                        table_->horizontalHeader()->sectionSizeHint(section)));
     }
     ui::setWantsReturn(table_->viewport());
     ui::setWantsReturn(table_);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
@@ -142,9 +143,7 @@ void Grid::rebuild() {
     clearPanels();
     ++generation_;
     model_->rebuild(detail_ != nullptr);
-    for (int section = 0; section < model_->columnCount(); ++section) {
-        tree_->setColumnWidth(section, master_.columns()[model_->viewColumn(section)].width);
-    }
+    sizeColumns();
     const RowTree& tree = model_->tree();
     for (size_t g = 0; g < tree.groupCount(); ++g) {
         const QModelIndex index = model_->indexOf({RowKind::Group, g});
@@ -161,6 +160,19 @@ void Grid::rebuild() {
     groupByBox_->refresh();
     if (!tree.topLevel().empty()) {
         tree_->setCurrentIndex(model_->indexOf(tree.topLevel().front()));
+    }
+}
+
+void Grid::sizeColumns() {
+    // Each level of grouping indents the records once more, and the indentation comes out of
+    // the first column: it grows by as much, so that its values stay in view.
+    const int grouping = tree_->indentation() * static_cast<int>(master_.groupedColumns().size());
+    QHeaderView& header = *tree_->header();
+    for (int section = 0; section < model_->columnCount(); ++section) {
+        const int designed = master_.columns()[model_->viewColumn(section)].width;
+        // A caption never shows cut: the column is at least as wide as its caption.
+        const int width = std::max(designed, header.sectionSizeHint(section));
+        tree_->setColumnWidth(section, section == 0 ? width + grouping : width);
     }
 }
 

@@ -78,6 +78,7 @@ class Grid : public QWidget {
   private:
     friend class GridTreeView;
     void rebuild();
+    void sizeColumns();
     void rebuildDetailIndex();
     void attachPanel(const QModelIndex& recordIndex);
     void detachPanel(size_t masterDataRow);

@@ -108,6 +108,19 @@ TEST(GlobalForm5, IsTheFrameWithoutBehaviour) {
     EXPECT_EQ(form.ToolBar1->widgetForAction(actions[1]), form.B_Sair);
 }
 
+// The strip along the top is painted white, right of the buttons as above them.
+TEST(GlobalForm5, TheToolbarStripIsPaintedWhite) {
+    ui::Application::instance();
+    TF_Global_Form5 form;
+    form.show();
+    const QImage strip = form.Panel_ToolBar->grab().toImage();
+    const int pastButtons = form.B_Sair->geometry().right() + 40;
+    for (const QPoint at : {QPoint(pastButtons, 2), QPoint(pastButtons, 12),
+                            QPoint(pastButtons, 28), QPoint(strip.width() - 5, 20)}) {
+        EXPECT_EQ(strip.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(SingleForm5Test, AddsKeyPreviewTheEscMenuAndASizeableFrame) {
     EXPECT_TRUE(screen->keyPreview());
     EXPECT_EQ(ui::popupMenu(screen.get()), screen->PopupMenu3);

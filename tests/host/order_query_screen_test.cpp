@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,17 @@ class OrderQueryScreenTest : public HostFixture {
         }
     }
     void localiza() { control<QToolButton>(*screen_, "B_Localiza").click(); }
+    // Drops the column's header on the group-by box, as a drag from the header does.
+    void groupBy(const QString& caption) {
+        const int column = columnCaptioned(*tree().model(), caption);
+        QWidget& box = control<QWidget>(*screen_, "GroupByBox");
+        QMimeData mime;
+        mime.setData("application/x-grid-column", QByteArray::number(column));
+        QDropEvent drop(QPointF(box.rect().center()), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QDragEnterEvent enter(box.rect().center(), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(&box, &enter);
+        QApplication::sendEvent(&box, &drop);
+    }
     void chooseCompanyWithTheMouse(const QString& prefix) {
         auto& combo = control<QComboBox>(*screen_, "ComboEmpresa");
         QTest::mouseClick(&combo, Qt::LeftButton);
@@ -439,6 +451,40 @@ TEST_F(OrderQueryScreenTest, TheClientSearchComesUpOverTheScreenWithNamesReadabl
     EXPECT_EQ(lookAtTheClientSearch(clientEdit()).codeWidth, 150);
 }
 
+// Every caption of the orders and of their lines is shown whole.
+void expectCaptionsShownWhole(QHeaderView& header) {
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int section = 0; section < header.count(); ++section) {
+        const QString caption = header.model()->headerData(section, Qt::Horizontal).toString();
+        EXPECT_GE(header.sectionSize(section),
+                  header.fontMetrics().horizontalAdvance(caption) + margins)
+            << caption.toStdString();
+    }
+}
+
+TEST_F(OrderQueryScreenTest, CaptionsShowWholeAndTheFirstColumnStaysInViewWhenGrouped) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    QTreeView& t = tree();
+    expectCaptionsShownWhole(*t.header());
+    focusRow(0);
+    QTest::keyClick(&t, Qt::Key_Right);
+    processEventsFor(50);
+    QTableView* lines = linesShownUnder(t, 0);
+    ASSERT_NE(lines, nullptr);
+    expectCaptionsShownWhole(*lines->horizontalHeader());
+
+    groupBy("Região Venda");
+    const QModelIndex group = t.model()->index(0, 0);
+    t.expand(group);
+    processEventsFor(50);
+    const QModelIndex record = t.model()->index(0, 0, group);
+    const QString company = record.data().toString();
+    ASSERT_FALSE(company.isEmpty());
+    EXPECT_GE(t.visualRect(record).width(), t.fontMetrics().horizontalAdvance(company));
+}
+
 TEST_F(OrderQueryScreenTest, ClickingAClientNameShowsThatClientsContactData) {
     setPeriod(60);
     chooseKind("Emissão");
@@ -627,15 +673,7 @@ TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {
     const QSet<QString> regions = column("Região Venda");
     ASSERT_GT(regions.size(), 1);
 
-    // Dropping the column's header on the group-by box, as a drag from the header does.
-    const int regionColumn = columnCaptioned(*tree().model(), "Região Venda");
-    QWidget& box = control<QWidget>(*screen_, "GroupByBox");
-    QMimeData mime;
-    mime.setData("application/x-grid-column", QByteArray::number(regionColumn));
-    QDropEvent drop(QPointF(box.rect().center()), Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QDragEnterEvent enter(box.rect().center(), Qt::MoveAction, &mime, Qt::LeftButton, {});
-    QApplication::sendEvent(&box, &enter);
-    QApplication::sendEvent(&box, &drop);
+    groupBy("Região Venda");
     ASSERT_EQ(rows(), regions.size());
 
     xls::test::ScratchFolder folder;

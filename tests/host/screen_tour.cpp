@@ -3,6 +3,7 @@
 // files, also the client search (F3 in the client field) and the export's save dialog as they
 // come up over it. Used for the pictures in the README; runs headless.
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QRadioButton>
 #include <QTest>
@@ -93,6 +94,8 @@ int tour(const std::vector<fs::path>& pngs) {
         QWidget& screen = shownScreen();
         searchTwoMonthsByEmission(screen);
         expandFirstOrder(screen);
+        // The pointer rests away from the buttons, as a user's does while reading.
+        QCursor::setPos(screen.mapToGlobal(screen.rect().center()));
         processEventsFor(300);
         const bool written = screen.grab().save(QString::fromStdString(png.string()), "PNG") &&
                              (pngs.size() < 2 || captureClientSearch(screen, pngs[1])) &&
