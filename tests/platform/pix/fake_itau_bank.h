@@ -40,6 +40,13 @@ class FakeItauBank {
         "Secret: novo-segredo-do-banco-777\n";
     bool sendCopiaECola = true;
 
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // From now on, requests whose path contains `pathPart` get `answer` (a redirect, a silent
+    // or oversized body, a malformed charge) in place of the bank's own; they are still
+    // recorded, after the client-certificate check.
+    void answerWith(const std::string& pathPart, Handler answer);
+    void answerNormally();  // drops every handler put in place
+
     std::vector<SeenRequest> requests() const;
     std::vector<SeenRequest> requestsTo(const std::string& pathPart) const;
     void clearRequests();
@@ -53,7 +60,8 @@ class FakeItauBank {
     std::string lastCsrDigest() const;
 
   private:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // The handler a test put in place for this path, if any.
+    Handler replacementFor(const std::string& path) const;
     void route(const char* method, const std::string& pattern, bool needsClientCertificate,
                Handler handler);
     bool authorised(const httplib::Request& request, bool sandbox) const;
@@ -67,6 +75,7 @@ class FakeItauBank {
 
     mutable std::mutex mutex_;
     std::vector<SeenRequest> requests_;
+    std::vector<std::pair<std::string, Handler>> replacements_;
     std::map<std::string, nlohmann::json> cobs_;
     std::map<std::string, nlohmann::json> cobvs_;
     std::map<std::int64_t, nlohmann::json> locations_;

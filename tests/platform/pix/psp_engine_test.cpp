@@ -6,6 +6,7 @@
 #include "platform/pix/endpoint.h"
 #include "platform/pix/psp.h"
 #include "tests/platform/http/test_https_server.h"
+#include "tests/platform/pix/credential_trap.h"
 
 namespace {
 
@@ -325,6 +326,34 @@ TEST_F(PspEngineTest, TheTokenExchangeNeverReachesTheLog) {
         EXPECT_EQ(line.find("S3CR3T"), std::string::npos) << line;
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "  Req.Header: Authorization: ***"), log.end());
+}
+
+// A PSP that never holds a token: its calls carry no credential.
+class OpenPsp : public pix::Psp {
+  public:
+    std::string origin;
+    std::string ObterURLAmbiente(pix::TipoAmbiente) override { return origin + "/api"; }
+};
+
+TEST(PspRedirectWithoutCredentials, MayLeadToAnotherOrigin) {
+    testing_pix::CredentialTrap elsewhere(pki(), testing_pix::CredentialTrap::Scheme::Https);
+    TestHttpsServer server(pki(), ClientCertificate::NotAsked);
+    server.server().Get(R"(/api/cob/(\w+))", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", elsewhere.origin() + "/cob/tx1");
+    });
+    server.start();
+    pix::PixClient client;
+    OpenPsp psp;
+    psp.origin = server.origin();
+    psp.ArqCA = pki().caFile;
+    client.setPSP(&psp);
+
+    ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
+    EXPECT_EQ(psp.epCob().CobCompleta.txid, "FORJADA");
+    ASSERT_EQ(elsewhere.visits().size(), 1u);
+    EXPECT_EQ(elsewhere.visits()[0].path, "/cob/tx1");
+    EXPECT_TRUE(elsewhere.visitsWithCredentials().empty());
 }
 
 TEST(PspErrors, NeedsALinkedClientAndABaseUrl) {
