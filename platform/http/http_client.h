@@ -71,8 +71,8 @@ class Client {
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
     static constexpr std::chrono::milliseconds kDefaultTimeout{90'000};
     static constexpr std::chrono::milliseconds kMaxTimeout{600'000};
-    static constexpr std::size_t kDefaultMaxBodyBytes = 4u << 20;
-    static constexpr std::size_t kMaxBodyBytes = 64u << 20;
+    static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
+    static constexpr std::size_t kMaxBodyBytes = 256u << 20;
 
     Client();
     ~Client();

@@ -69,13 +69,15 @@ class PixClient {
 
     // Each exchange with the bank is bounded. Zero keeps the default; no setting lifts a bound
     // (each has a ceiling).
+    static constexpr size_t kDefaultMaxAnswer = 4u << 20;
+    static constexpr size_t kMaxAnswer = 64u << 20;
     static constexpr size_t kDefaultMaxLogLine = 8u << 10;
     static constexpr size_t kMaxLogLine = 1u << 20;
 
     http::Proxy Proxy;
     int TimeOut = 90000;  // milliseconds, connection and whole exchange; 0: the HTTP client's
-    size_t LimiteResposta = http::Client::kDefaultMaxBodyBytes;  // bytes of an answer received
-    size_t LimiteDescompressao = kDefaultMaxInflatedBytes;       // bytes once decompressed
+    size_t LimiteResposta = kDefaultMaxAnswer;              // bytes of an answer as received
+    size_t LimiteDescompressao = kDefaultMaxInflatedBytes;  // bytes once decompressed
     size_t LimiteLinhaLog = kDefaultMaxLogLine;  // bytes of a line's text; the rest is left out
     TipoAmbiente Ambiente = ambTeste;
     std::string ArqLOG;  // empty: no file log

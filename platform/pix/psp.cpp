@@ -257,7 +257,9 @@ void Psp::configureHttp() {
     const std::chrono::milliseconds timeout(pixCD_ != nullptr ? pixCD_->TimeOut : 0);
     http_.setConnectTimeout(timeout);
     http_.setTimeout(timeout);
-    http_.setMaxBodyBytes(pixCD_ != nullptr ? pixCD_->LimiteResposta : 0);
+    http_.setMaxBodyBytes(core::configuredLimit(pixCD_ != nullptr ? pixCD_->LimiteResposta : 0,
+                                                PixClient::kDefaultMaxAnswer,
+                                                PixClient::kMaxAnswer));
     log("  Configurando HTTP: TimeOut " + std::to_string(http_.timeout().count()) + ", Conexao " +
             std::to_string(http_.connectTimeout().count()) + ", Resposta " +
             std::to_string(http_.maxBodyBytes()) + " bytes, Descompressao " +

@@ -172,9 +172,9 @@ TEST_F(HttpClientTest, StopsReadingABodyPastTheLimit) {
         client_.send({"GET", server_.origin() + "/endless", {}, "", ""});
         FAIL() << "the endless body was accepted";
     } catch (const http::TransportError& e) {
-        EXPECT_STREQ(e.what(), "Response body exceeds the limit of 4194304 bytes");
+        EXPECT_STREQ(e.what(), "Response body exceeds the limit of 16777216 bytes");
     }
-    EXPECT_LT(endlessBytesSent_.load(), 16u << 20);
+    EXPECT_LT(endlessBytesSent_.load(), 64u << 20);
 
     // A declared length past the limit is refused; within it, the body arrives whole.
     client_.setMaxBodyBytes(1u << 20);
