@@ -45,11 +45,7 @@ std::pair<std::string, std::string> describeCsr(const std::string& pem) {
 class PixCDItauTest : public ::testing::Test {
   protected:
     PixCDItauTest() : bank(pki()) {
-        psp.Hosts = {bank.host(), bank.host(), bank.host(), pki().caFile};
-        psp.setClientID(bank.clientId);
-        psp.setClientSecret(bank.clientSecret);
-        psp.credentials().setArquivoCertificado(pki().clientCertificateFile);
-        psp.credentials().setArquivoChavePrivada(pki().clientKeyFile);
+        bank.connect(psp, pki());
         pixLoc.QuandoGravarLog = [this](const std::string& line, bool&) { log.push_back(line); };
         pixLoc.setPSP(&psp);
     }

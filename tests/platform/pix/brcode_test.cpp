@@ -81,20 +81,20 @@ struct Accepted {
     Fields expected;  // every field but the CRC
 };
 
+// A static code names a PIX key, a dynamic one a location URL.
+pix::BRCodeData codeData(std::string key, std::string url, std::string name, std::string city) {
+    return {.pixKey = std::move(key),
+            .locationUrl = std::move(url),
+            .merchantName = std::move(name),
+            .merchantCity = std::move(city)};
+}
+
 pix::BRCodeData staticData(std::string key, std::string name, std::string city) {
-    pix::BRCodeData data;
-    data.pixKey = std::move(key);
-    data.merchantName = std::move(name);
-    data.merchantCity = std::move(city);
-    return data;
+    return codeData(std::move(key), "", std::move(name), std::move(city));
 }
 
 pix::BRCodeData dynamicData(std::string url, std::string name, std::string city) {
-    pix::BRCodeData data;
-    data.locationUrl = std::move(url);
-    data.merchantName = std::move(name);
-    data.merchantCity = std::move(city);
-    return data;
+    return codeData("", std::move(url), std::move(name), std::move(city));
 }
 
 template <class Change>
@@ -103,29 +103,31 @@ pix::BRCodeData with(pix::BRCodeData data, Change change) {
     return data;
 }
 
-Fields staticFields(const std::string& key, const std::string& name, const std::string& city,
-                    const Fields& more) {
-    Fields fields = {{"00", "01"},    {"26.00", "br.gov.bcb.pix"},
-                     {"26.01", key},  {"52", "0000"},
-                     {"53", "986"},   {"58", "BR"},
-                     {"59", name},    {"60", city},
-                     {"62.05", "***"}};
+// The fields every code holds, with `more` added or put in their place.
+Fields codeFields(Fields fields, const std::string& name, const std::string& city,
+                  const Fields& more) {
+    fields.insert({{"00", "01"},
+                   {"26.00", "br.gov.bcb.pix"},
+                   {"52", "0000"},
+                   {"53", "986"},
+                   {"58", "BR"},
+                   {"59", name},
+                   {"60", city},
+                   {"62.05", "***"}});
     for (const auto& [id, value] : more) {
         fields[id] = value;
     }
     return fields;
 }
 
+Fields staticFields(const std::string& key, const std::string& name, const std::string& city,
+                    const Fields& more) {
+    return codeFields({{"26.01", key}}, name, city, more);
+}
+
 Fields dynamicFields(const std::string& url, const std::string& name, const std::string& city,
                      const Fields& more) {
-    Fields fields = {{"00", "01"},    {"01", "12"},   {"26.00", "br.gov.bcb.pix"},
-                     {"26.25", url},  {"52", "0000"}, {"53", "986"},
-                     {"58", "BR"},    {"59", name},   {"60", city},
-                     {"62.05", "***"}};
-    for (const auto& [id, value] : more) {
-        fields[id] = value;
-    }
-    return fields;
+    return codeFields({{"01", "12"}, {"26.25", url}}, name, city, more);
 }
 
 const std::vector<Accepted>& acceptedCases() {

@@ -29,6 +29,17 @@ class FakeItauBank {
 
     std::string host() const { return server_.host(); }
 
+    // Points an Itaú PSP, of either component family, at this bank with the credentials it
+    // accepts and the test PKI's client certificate.
+    template <class ItauPsp>
+    void connect(ItauPsp& psp, const testing_tls::TestCertificates& pki) const {
+        psp.Hosts = {host(), host(), host(), pki.caFile};
+        psp.setClientID(clientId);
+        psp.setClientSecret(clientSecret);
+        psp.credentials().setArquivoCertificado(pki.clientCertificateFile);
+        psp.credentials().setArquivoChavePrivada(pki.clientKeyFile);
+    }
+
     // What the token services accept and hand out.
     std::string clientId = "client-id-123";
     std::string clientSecret = "segredo-do-cliente-XYZ";

@@ -21,11 +21,7 @@ inline const testing_tls::TestCertificates& testPki() {
 class PspItauFixture : public ::testing::Test {
   protected:
     PspItauFixture() : bank(testPki()) {
-        psp.Hosts = {bank.host(), bank.host(), bank.host(), testPki().caFile};
-        psp.setClientID(bank.clientId);
-        psp.setClientSecret(bank.clientSecret);
-        psp.credentials().setArquivoCertificado(testPki().clientCertificateFile);
-        psp.credentials().setArquivoChavePrivada(testPki().clientKeyFile);
+        bank.connect(psp, testPki());
         psp.setChavePIX("fulano@empresa.com.br");
         client.NivelLog = 4;
         client.QuandoGravarLog = [this](const std::string& line, bool&) { log.push_back(line); };
