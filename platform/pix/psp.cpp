@@ -1,6 +1,7 @@
 #include "platform/pix/psp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -293,6 +294,9 @@ int Psp::TransmitirHttp(std::string method, std::string url, std::string& respon
     }
 
     http::Request request{method, url, headers, body, requestMimeType_};
+    // The time limit holds for the call as a whole, redirects included.
+    const std::chrono::milliseconds limit = http_.timeout();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     http::Response response = sendLogged(request, exposure);
     for (int redirects = 0; isRedirect(response.status) && redirects <= 10;) {
         const auto location = http::findHeader(response.headers, "Location");
@@ -305,6 +309,13 @@ int Psp::TransmitirHttp(std::string method, std::string url, std::string& respon
         if (!refusal.empty()) {
             raise("Redirecionamento recusado (" + refusal + "): " + target);
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            raise("Tempo limite de " + std::to_string(limit.count()) +
+                  " ms esgotado entre redirecionamentos");
+        }
+        http_.setTimeout(left);
         log("  Redirect: " + std::to_string(++redirects), 3);
         request.url = target;
         if (response.status == 303 ||

@@ -80,6 +80,12 @@ class PspEngineTest : public ::testing::Test {
             s.Post("/redirect/" + std::to_string(code), redirect);
             s.Put("/redirect/" + std::to_string(code), redirect);
         }
+        s.Get("/slow-loop", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            res.status = 302;
+            res.set_header("Location", "/slow-loop");
+        });
         s.Get("/loop", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.status = 302;
@@ -220,6 +226,17 @@ TEST_F(PspEngineTest, ARedirectLoopEndsWithTheTwelfthAnswer) {
     EXPECT_EQ(psp.epCob().problema().status, 302);
     EXPECT_NE(std::find(log.begin(), log.end(), "  Redirect: 11"), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "  Redirect: 12"), log.end());
+}
+
+TEST_F(PspEngineTest, TheTimeLimitHoldsForTheWholeRedirectChain) {
+    psp.VerificarAutenticacao();
+    client.TimeOut = 1000;  // each hop takes 400 ms: twelve would take almost five seconds
+    divertTo("/slow-loop");
+    EXPECT_THROW(psp.epCob().ConsultarCobrancaImediata("tx1"), std::runtime_error);
+    const auto seen = hitsCopy();
+    EXPECT_LE(std::count_if(seen.begin(), seen.end(),
+                            [](const Hit& h) { return h.path == "/slow-loop"; }),
+              4);
 }
 
 TEST_F(PspEngineTest, DecompressesRealGzipAndKeepsAPlainBodyUnderAGzipHeader) {
