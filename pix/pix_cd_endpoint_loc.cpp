@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/pix/answer.h"
 #include "platform/pix/psp.h"
 
 void TPixCDEndPointLoc::clear() {
@@ -11,10 +12,11 @@ void TPixCDEndPointLoc::clear() {
 }
 
 void TPixCDEndPointLoc::readLocation(const std::string& body) {
-    const auto json = nlohmann::json::parse(body);
-    const pix::Location location = pix::locationFromJson(json);
-    LocCompleta = {location.id, location.location, location.tipoCob, location.criacao,
-                   json.value("txid", std::string())};
+    readAnswer(body, [this](const nlohmann::json& json) {
+        const pix::Location location = pix::locationFromJson(json);
+        LocCompleta = {location.id, location.location, location.tipoCob, location.criacao,
+                       pix::AnswerObject(json, "").text("txid")};
+    });
 }
 
 bool TPixCDEndPointLoc::CriarLocation(const std::string& txId) {

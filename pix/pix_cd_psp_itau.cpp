@@ -85,20 +85,6 @@ std::string TPixCDPSPItau::GerarCertificadoCSR() {
     }
 }
 
-std::string TPixCDPSPItau::certificateServiceUrl(const char* operation) const {
-    const std::string path = std::string("/seguranca/v1/certificado/") + operation;
-    if (ambiente() == pix::ambProducao) {
-        if (Hosts.tokenHost.empty()) {
-            throw pix::PixException("Endereço do PSP não configurado: ERP_PIX_ITAU_TOKEN_HOST");
-        }
-        return "https://" + Hosts.tokenHost + path;
-    }
-    if (Hosts.portalHost.empty()) {
-        throw pix::PixException("Endereço do PSP não configurado: ERP_PIX_ITAU_PORTAL_HOST");
-    }
-    return "https://" + Hosts.portalHost + "/sandboxapi" + path;
-}
-
 std::string TPixCDPSPItau::postCertificateRequest(const std::string& url,
                                                   const std::string& bearer) {
     const std::string request = GerarCertificadoCSR();
@@ -123,7 +109,7 @@ std::string TPixCDPSPItau::SolicitarCertificado(const std::string& tokenTemporar
     if (ambiente() != pix::ambProducao) {
         Autenticar();
     }
-    const std::string url = certificateServiceUrl("solicitacao");
+    const std::string url = pix::itau::certificateUrl(ambiente(), Hosts, "solicitacao");
     return postCertificateRequest(url,
                                   pix::trim(tokenTemporario).empty() ? token() : tokenTemporario);
 }
@@ -131,5 +117,6 @@ std::string TPixCDPSPItau::SolicitarCertificado(const std::string& tokenTemporar
 std::string TPixCDPSPItau::RenovarCertificado() {
     log("RenovarCertificado", 2);
     PrepararHttp();
-    return postCertificateRequest(certificateServiceUrl("renovacao"), token());
+    return postCertificateRequest(pix::itau::certificateUrl(ambiente(), Hosts, "renovacao"),
+                                  token());
 }

@@ -44,7 +44,6 @@ class TPixCDPSPItau : public TPixCDPSPCertificate {
     pix::TipoAmbiente ambiente() const;
     void loadPrivateKey();
     std::string postCertificateRequest(const std::string& url, const std::string& bearer);
-    std::string certificateServiceUrl(const char* operation) const;
 
     std::unique_ptr<TPixCDOpenSSL> openSSL_;
 };

@@ -92,16 +92,27 @@ void printFields(const std::vector<pix::EmvField>& fields, int depth, std::ostre
     }
 }
 
+bool endsWithCrcField(const std::string& payload) {
+    return payload.size() >= 8 && payload.compare(payload.size() - 8, 4, "6304") == 0;
+}
+
 int decode(const std::string& payload, std::ostream& out) {
+    if (payload.empty()) {
+        throw core::ConversionError("BR Code vazio");
+    }
     printFields(pix::parseEmv(payload), 0, out);
     if (pix::crcMatches(payload)) {
         out << "CRC: OK\n";
         return 0;
     }
+    if (!endsWithCrcField(payload)) {
+        out << "CRC: AUSENTE (o payload deve terminar no campo 63, de 4 digitos)\n";
+        return 1;
+    }
     char expected[5];
     std::snprintf(expected, sizeof expected, "%04X",
-                  payload.size() >= 4 ? pix::crc16Ccitt(payload.substr(0, payload.size() - 4)) : 0);
-    out << "CRC: INVALIDO (esperado " << expected << " para um payload terminado em 6304)\n";
+                  pix::crc16Ccitt(std::string_view(payload).substr(0, payload.size() - 4)));
+    out << "CRC: INVALIDO (esperado " << expected << ")\n";
     return 1;
 }
 

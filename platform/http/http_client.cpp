@@ -8,6 +8,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/core/configured_limit.h"
+
 namespace http {
 
 namespace {
@@ -46,12 +48,22 @@ bool looksLikePem(const std::string& text) {
 }
 
 // The answer as it arrives: a new status line (an interim 100, a proxy's CONNECT answer)
-// starts the headers afresh, so only the final answer's headers remain.
+// starts the headers afresh, so only the final answer's headers remain. A body that grows
+// past the limit stops the transfer.
 struct Collector {
+    explicit Collector(std::size_t limit) : bodyLimit(limit) {}
+
+    std::size_t bodyLimit;
+    bool bodyTooLarge = false;
     Response response;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Collector*>(self)->response.body.append(data, size * count);
+        auto& collector = *static_cast<Collector*>(self);
+        if (size * count > collector.bodyLimit - collector.response.body.size()) {
+            collector.bodyTooLarge = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+        collector.response.body.append(data, size * count);
         return size * count;
     }
 
@@ -108,8 +120,9 @@ std::optional<std::string> findHeader(const Headers& headers, std::string_view n
 
 struct Client::Impl {
     Proxy proxy;
-    std::chrono::milliseconds connectTimeout{0};
-    std::chrono::milliseconds timeout{0};
+    std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     TlsSettings tls;
 
     // Credentials handed to curl as blobs must outlive the transfer.
@@ -118,9 +131,13 @@ struct Client::Impl {
         std::string privateKey;
     };
 
-    static void check(CURLcode code, const char* errorBuffer) {
+    void check(CURLcode code, const char* errorBuffer, const Collector& collector) const {
         if (code == CURLE_OK) {
             return;
+        }
+        if (collector.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            throw TransportError("Response body exceeds the limit of " +
+                                 std::to_string(maxBodyBytes) + " bytes");
         }
         std::string message = curl_easy_strerror(code);
         if (errorBuffer[0] != '\0') {
@@ -226,11 +243,27 @@ void Client::setProxy(Proxy proxy) {
 }
 
 void Client::setConnectTimeout(std::chrono::milliseconds timeout) {
-    impl_->connectTimeout = timeout;
+    impl_->connectTimeout = core::configuredLimit(timeout, kDefaultConnectTimeout, kMaxTimeout);
 }
 
 void Client::setTimeout(std::chrono::milliseconds timeout) {
-    impl_->timeout = timeout;
+    impl_->timeout = core::configuredLimit(timeout, kDefaultTimeout, kMaxTimeout);
+}
+
+void Client::setMaxBodyBytes(std::size_t bytes) {
+    impl_->maxBodyBytes = core::configuredLimit(bytes, kDefaultMaxBodyBytes, kMaxBodyBytes);
+}
+
+std::chrono::milliseconds Client::connectTimeout() const {
+    return impl_->connectTimeout;
+}
+
+std::chrono::milliseconds Client::timeout() const {
+    return impl_->timeout;
+}
+
+std::size_t Client::maxBodyBytes() const {
+    return impl_->maxBodyBytes;
 }
 
 void Client::setTls(TlsSettings tls) {
@@ -245,7 +278,7 @@ Response Client::send(const Request& request) {
     }
     CURL* curl = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    Collector collector;
+    Collector collector(impl_->maxBodyBytes);
     CurlHeaderList headers;
     Impl::buildHeaders(request, headers);
 
@@ -253,6 +286,7 @@ Response Client::send(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collector::onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
@@ -261,12 +295,13 @@ Response Client::send(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(impl_->connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBodyBytes));
     Impl::applyMethodAndBody(curl, request);
     impl_->applyProxy(curl);
     Impl::CredentialBlobs blobs;
     impl_->applyTls(curl, blobs);
 
-    Impl::check(curl_easy_perform(curl), errorBuffer);
+    impl_->check(curl_easy_perform(curl), errorBuffer, collector);
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

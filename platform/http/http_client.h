@@ -1,9 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,15 +55,25 @@ struct Response {
     std::string body;  // as received: no decompression, redirects not followed
 };
 
-// Raised when no HTTP answer was obtained at all (name resolution, connection, TLS, time-out).
+// Raised when no complete HTTP answer was obtained (name resolution, connection, TLS,
+// time-out, an answer past the size limit).
 class TransportError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-// One HTTP client with its settings; each send is one request and one answer.
+// One HTTP client with its settings; each send is one request and one answer, over http or
+// https only. Every exchange is bounded in time and in the size of the answer: a setting of
+// zero keeps the default and a setting past the ceiling is cut to it, so that no caller can
+// leave a thread waiting for ever or filling memory with a server's answer.
 class Client {
-public:
+  public:
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};
+    static constexpr std::chrono::milliseconds kDefaultTimeout{90'000};
+    static constexpr std::chrono::milliseconds kMaxTimeout{600'000};
+    static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
+    static constexpr std::size_t kMaxBodyBytes = 256u << 20;
+
     Client();
     ~Client();
     Client(const Client&) = delete;
@@ -71,11 +82,16 @@ public:
     void setProxy(Proxy proxy);
     void setConnectTimeout(std::chrono::milliseconds timeout);
     void setTimeout(std::chrono::milliseconds timeout);  // the whole exchange
+    void setMaxBodyBytes(std::size_t bytes);             // the answer's body as received
     void setTls(TlsSettings tls);
+
+    std::chrono::milliseconds connectTimeout() const;
+    std::chrono::milliseconds timeout() const;
+    std::size_t maxBodyBytes() const;
 
     Response send(const Request& request);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/core/errors.h"
 
@@ -13,6 +14,12 @@ Amount amountFromDouble(double value) {
     std::fesetround(FE_TONEAREST);
     const double scaled = std::nearbyint(value * 10000.0);
     std::fesetround(previous);
+    // kMaxAmount + 1 is exact in a double; the comparison is false for NaN.
+    if (!(std::fabs(scaled) < static_cast<double>(kMaxAmount + 1))) {
+        std::ostringstream text;
+        text << value;
+        throw core::ConversionError("Valor fora da faixa: " + text.str());
+    }
     return static_cast<Amount>(scaled);
 }
 
@@ -22,8 +29,10 @@ double amountToDouble(Amount amount) {
 
 std::string amountText(Amount amount) {
     const bool negative = amount < 0;
-    const std::int64_t magnitude = negative ? -amount : amount;
-    const std::int64_t cents = (magnitude + 50) / 100;
+    // Unsigned, so that even the most negative amount has a magnitude.
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    const std::uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
     std::string text = std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
                        std::to_string(cents % 100);
     return negative ? "-" + text : text;
@@ -35,8 +44,11 @@ Amount parseAmountText(std::string_view text) {
     const bool negative = !text.empty() && text[0] == '-';
     i += negative ? 1 : 0;
     std::int64_t whole = 0;
-    size_t digits = 0;
+    int digits = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+        if (digits == kMaxAmountDigits) {
+            fail();
+        }
         whole = whole * 10 + (text[i] - '0');
     }
     std::int64_t fraction = 0;
@@ -50,7 +62,7 @@ Amount parseAmountText(std::string_view text) {
             ++fractionDigits;
         }
     }
-    if (digits == 0 || i != text.size() || digits > 14) {
+    if (digits == 0 || i != text.size()) {
         fail();
     }
     for (; fractionDigits < 4; ++fractionDigits) {

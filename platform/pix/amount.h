@@ -9,7 +9,12 @@ namespace pix {
 // Amounts inside the PIX objects: a whole number of ten-thousandths.
 using Amount = std::int64_t;
 
-// Nearest ten-thousandth, ties to even.
+// The widest amount read or converted: fourteen digits before the point.
+constexpr int kMaxAmountDigits = 14;
+constexpr Amount kMaxAmount = 999'999'999'999'999'999;
+
+// Nearest ten-thousandth, ties to even; throws core::ConversionError for a value that is not
+// a number or is wider than kMaxAmount.
 Amount amountFromDouble(double value);
 double amountToDouble(Amount amount);
 
@@ -17,7 +22,8 @@ double amountToDouble(Amount amount);
 // away from zero.
 std::string amountText(Amount amount);
 
-// Reads the API's decimal text ("10", "10.5", "10.5000"); throws core::ConversionError otherwise.
+// Reads the API's decimal text ("10", "10.5", "10.5000", at most kMaxAmountDigits before the
+// point); throws core::ConversionError otherwise.
 Amount parseAmountText(std::string_view text);
 
 }  // namespace pix

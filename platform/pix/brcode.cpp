@@ -1,5 +1,7 @@
 #include "platform/pix/brcode.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/core/errors.h"
@@ -9,6 +11,21 @@ namespace pix {
 namespace {
 
 constexpr std::string_view kPixGui = "br.gov.bcb.pix";
+constexpr size_t kMaxMerchantName = 25;
+constexpr size_t kMaxMerchantCity = 15;
+constexpr size_t kMaxStaticTxId = 25;
+constexpr size_t kMaxDynamicTxId = 35;
+constexpr size_t kMaxAmountField = 13;
+constexpr size_t kMaxUrl = 77;
+constexpr size_t kMaxTemplate = 99;
+
+// Latin-1 letters with accents (U+00C0..U+00FF) and the plain letter each stands for.
+constexpr std::string_view kLatin1Plain =
+    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
+
+[[noreturn]] void refuse(const std::string& message) {
+    throw core::Error(message);
+}
 
 std::string crcText(std::uint16_t crc) {
     char text[5];
@@ -16,40 +33,100 @@ std::string crcText(std::uint16_t crc) {
     return text;
 }
 
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string merchantCategory(int code) {
+    if (code < 0 || code > 9999) {
+        refuse("MCC fora da Faixa, 0100-9999");
+    }
     char text[8];
     std::snprintf(text, sizeof text, "%04d", code);
     return text;
 }
 
-std::string withoutScheme(std::string_view url) {
-    constexpr std::string_view https = "https://";
-    if (url.size() >= https.size()) {
-        std::string head(url.substr(0, https.size()));
-        for (char& c : head) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (head == https) {
-            return std::string(url.substr(https.size()));
-        }
+std::string txIdField(const std::string& txId, size_t maxLength) {
+    if (txId.empty() || txId == "***") {
+        return "***";
     }
-    return std::string(url);
+    if (txId.size() > maxLength || !std::all_of(txId.begin(), txId.end(), isAsciiAlnum)) {
+        refuse("TxId inválido: \"" + txId + "\" (use *** ou de 1 a " + std::to_string(maxLength) +
+               " letras e dígitos, sem acentos)");
+    }
+    return txId;
+}
+
+std::string amountField(Amount amount) {
+    if (amount < 0) {
+        refuse("Valor negativo no BR Code: " + amountText(amount));
+    }
+    const std::string text = amountText(amount);
+    if (text == "0.00") {
+        refuse("Valor do BR Code menor que um centavo");
+    }
+    if (text.size() > kMaxAmountField) {
+        refuse("Valor do BR Code acima do máximo de 9999999999.99: " + text);
+    }
+    return text;
+}
+
+std::string limitedText(std::string_view text, size_t maxLength, const char* what) {
+    std::string plain = plainAscii(text);
+    if (plain.size() > maxLength) {
+        refuse(std::string(what) + " excede " + std::to_string(maxLength) +
+               " caracteres: " + plain);
+    }
+    return plain;
+}
+
+// The location as field 26-25 holds it: without its "https://", which the payer's app puts back.
+std::string locationField(std::string_view url) {
+    std::string_view location = url;
+    if (startsWithIgnoringCase(location, "https://")) {
+        location.remove_prefix(std::string_view("https://").size());
+    } else if (location.find("://") != std::string_view::npos) {
+        refuse("URL do payload deve usar https: " + std::string(url));
+    }
+    if (location.size() > kMaxUrl) {
+        refuse("URL do payload excede " + std::to_string(kMaxUrl) +
+               " caracteres: " + std::string(url));
+    }
+    if (!std::all_of(location.begin(), location.end(),
+                     [](char c) { return c > ' ' && c < 0x7f; })) {
+        refuse("URL do payload com caracteres inválidos: " + std::string(url));
+    }
+    return std::string(location);
 }
 
 // The fields after the merchant account information, common to both kinds of code.
-std::string commonTail(const BRCodeData& data) {
+std::string commonTail(const BRCodeData& data, const std::string& txId) {
     std::string payload = emvField("52", merchantCategory(data.merchantCategoryCode));
     payload += emvField("53", "986");
-    if (data.amount > 0) {
-        payload += emvField("54", amountText(data.amount));
+    if (data.amount != 0) {
+        payload += emvField("54", amountField(data.amount));
     }
     payload += emvField("58", "BR");
-    payload += emvField("59", data.merchantName);
-    payload += emvField("60", data.merchantCity);
+    payload +=
+        emvField("59", limitedText(data.merchantName, kMaxMerchantName, "Nome do Recebedor"));
+    payload +=
+        emvField("60", limitedText(data.merchantCity, kMaxMerchantCity, "Cidade do Recebedor"));
     if (!data.postalCode.empty()) {
-        payload += emvField("61", data.postalCode);
+        payload += emvField("61", plainAscii(data.postalCode));
     }
-    payload += emvField("62", emvField("05", data.txId.empty() ? "***" : data.txId));
+    payload += emvField("62", emvField("05", txId));
     return payload;
 }
 
@@ -64,6 +141,27 @@ bool isTemplate(std::string_view id) {
 }
 
 }  // namespace
+
+std::string plainAscii(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            const bool kept = (c >= 0x20 && c < 0x7f) || c == '\b' || c == '\n' || c == '\r';
+            out += kept ? static_cast<char>(c) : ' ';
+            continue;
+        }
+        // A multi-byte UTF-8 character: one output character in its place.
+        size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+        unsigned code = 0;
+        if (length == 2 && i + 1 < text.size()) {
+            code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
+        }
+        out += code >= 0xc0 && code <= 0xff ? kLatin1Plain[code - 0xc0] : ' ';
+        i += std::min(length, text.size() - i) - 1;
+    }
+    return out;
+}
 
 std::string emvField(std::string_view id, std::string_view value) {
     if (value.size() > 99) {
@@ -87,18 +185,27 @@ std::uint16_t crc16Ccitt(std::string_view bytes) {
 }
 
 std::string buildStaticBRCode(const BRCodeData& data) {
+    const std::string txId = txIdField(data.txId, kMaxStaticTxId);
     std::string account = emvField("00", kPixGui) + emvField("01", data.pixKey);
-    if (!data.additionalInfo.empty()) {
-        account += emvField("02", data.additionalInfo);
+    const std::string info = plainAscii(data.additionalInfo);
+    if (!info.empty()) {
+        const size_t used = account.size() + 4;  // and the field's own id and length
+        const size_t room = used < kMaxTemplate ? kMaxTemplate - used : 0;
+        if (info.size() > room) {
+            refuse("Informação adicional excede " + std::to_string(room) +
+                   " caracteres (o que resta no campo 26 do BR Code com esta chave)");
+        }
+        account += emvField("02", info);
     }
-    return withCrc(emvField("00", "01") + emvField("26", account) + commonTail(data));
+    return withCrc(emvField("00", "01") + emvField("26", account) + commonTail(data, txId));
 }
 
 std::string buildDynamicBRCode(const BRCodeData& data) {
+    const std::string txId = txIdField(data.txId, kMaxDynamicTxId);
     const std::string account =
-        emvField("00", kPixGui) + emvField("25", withoutScheme(data.locationUrl));
+        emvField("00", kPixGui) + emvField("25", locationField(data.locationUrl));
     return withCrc(emvField("00", "01") + emvField("01", "12") + emvField("26", account) +
-                   commonTail(data));
+                   commonTail(data, txId));
 }
 
 std::vector<EmvField> parseEmv(std::string_view payload) {

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/errors.h"
+#include "platform/pix/answer.h"
 
 namespace pix {
 
@@ -19,36 +21,6 @@ constexpr std::pair<StatusCobranca, const char*> kStatusTexts[] = {
     {stcREMOVIDA_PELO_USUARIO_RECEBEDOR, "REMOVIDA_PELO_USUARIO_RECEBEDOR"},
     {stcREMOVIDA_PELO_PSP, "REMOVIDA_PELO_PSP"},
 };
-
-std::string text(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
-}
-
-std::int64_t integer(const json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() && found->is_number() ? found->get<std::int64_t>() : 0;
-}
-
-const json& member(const json& object, const char* name) {
-    static const json empty = json::object();
-    const auto found = object.find(name);
-    return found != object.end() && found->is_object() ? *found : empty;
-}
-
-Amount amountMember(const json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end()) {
-        return 0;
-    }
-    return found->is_string() ? parseAmountText(found->get<std::string>())
-                              : amountFromDouble(found->get<double>());
-}
-
-core::DateTime dateMember(const json& object, const char* name) {
-    const std::string value = text(object, name);
-    return value.empty() ? core::DateTime() : parseRfc3339(value);
-}
 
 std::string dateText(core::DateTime date) {
     return date.format("yyyy-mm-dd");
@@ -68,8 +40,8 @@ json devedorJson(const Devedor& devedor) {
     return out;
 }
 
-Devedor devedorFromJson(const json& object) {
-    return {text(object, "cpf"), text(object, "cnpj"), text(object, "nome")};
+Devedor devedorFromAnswer(const AnswerObject& object) {
+    return {object.text("cpf"), object.text("cnpj"), object.text("nome")};
 }
 
 json modalidadeJson(const ModalidadeValor& value) {
@@ -91,18 +63,18 @@ json descontoJson(const Desconto& desconto) {
     return out;
 }
 
-std::vector<Pagamento> pagamentosFromJson(const json& object) {
+std::vector<Pagamento> pagamentosFromAnswer(const AnswerObject& object) {
     std::vector<Pagamento> pagamentos;
-    const auto found = object.find("pix");
-    if (found == object.end() || !found->is_array()) {
-        return pagamentos;
-    }
-    for (const json& item : *found) {
-        pagamentos.push_back({text(item, "endToEndId"), text(item, "txid"),
-                              amountMember(item, "valor"), dateMember(item, "horario"),
-                              text(item, "infoPagador")});
+    for (const AnswerObject& item : object.objects("pix")) {
+        pagamentos.push_back({item.text("endToEndId"), item.text("txid"), item.amount("valor"),
+                              item.date("horario"), item.text("infoPagador")});
     }
     return pagamentos;
+}
+
+Location locationFromAnswer(const AnswerObject& object) {
+    return {object.integer("id", 0, std::numeric_limits<std::int64_t>::max()),
+            object.text("location"), object.text("tipoCob"), object.date("criacao")};
 }
 
 json pagamentosJson(const std::vector<Pagamento>& pagamentos) {
@@ -128,6 +100,20 @@ std::int64_t daysFromCivil(int y, int m, int d) {
     const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+}
+
+bool isLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// A calendar date of years 1 to 9999 and a time of day (a leap second allowed).
+bool validCivilTime(int y, int mo, int d, int h, int mi, int s) {
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1) {
+        return false;
+    }
+    const int days = kDaysInMonth[mo - 1] + (mo == 2 && isLeapYear(y) ? 1 : 0);
+    return d <= days && h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && s >= 0 && s <= 60;
 }
 
 }  // namespace
@@ -170,6 +156,9 @@ core::DateTime parseRfc3339(const std::string& value) {
             scale /= 10;
         }
     }
+    if (!validCivilTime(y, mo, d, h, mi, s)) {
+        throw core::ConversionError("Data inválida: " + value);
+    }
     const core::DateTime asWritten = core::DateTime::fromCivil({y, mo, d, h, mi, s, millis});
     if (at >= value.size()) {
         return asWritten;  // no zone: taken as local time
@@ -177,7 +166,8 @@ core::DateTime parseRfc3339(const std::string& value) {
     int offsetMinutes = 0;
     if (value[at] == '+' || value[at] == '-') {
         int oh = 0, om = 0;
-        if (std::sscanf(value.c_str() + at + 1, "%2d:%2d", &oh, &om) != 2) {
+        if (std::sscanf(value.c_str() + at + 1, "%2d:%2d", &oh, &om) != 2 || oh < 0 || oh > 23 ||
+            om < 0 || om > 59) {
             throw core::ConversionError("Fuso inválido: " + value);
         }
         offsetMinutes = (value[at] == '-' ? -1 : 1) * (oh * 60 + om);
@@ -209,6 +199,36 @@ std::string formatRfc3339(core::DateTime localTime) {
     std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, t.millisecond);
     return out;
+}
+
+namespace {
+
+std::string negativeMessage(const std::vector<std::pair<const char*, Amount>>& amounts) {
+    for (const auto& [member, amount] : amounts) {
+        if (amount < 0) {
+            return std::string("Valor negativo na cobrança: ") + member + " = " +
+                   amountText(amount);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string negativeAmount(const CobSolicitada& cob) {
+    return negativeMessage({{"valor.original", cob.valorOriginal}});
+}
+
+std::string negativeAmount(const CobVSolicitada& cob) {
+    std::vector<std::pair<const char*, Amount>> amounts = {
+        {"valor.original", cob.valorOriginal},
+        {"valor.multa.valorPerc", cob.multa.valorPerc},
+        {"valor.juros.valorPerc", cob.juros.valorPerc},
+        {"valor.desconto.valorPerc", cob.desconto.valorPerc}};
+    for (const DescontoDataFixa& item : cob.desconto.descontoDataFixa) {
+        amounts.emplace_back("valor.desconto.descontoDataFixa.valorPerc", item.valorPerc);
+    }
+    return negativeMessage(amounts);
 }
 
 json toJson(const CobSolicitada& cob) {
@@ -282,64 +302,62 @@ json toJson(const CobCompleta& cob) {
     return out;
 }
 
-Location locationFromJson(const json& object) {
-    return {integer(object, "id"), text(object, "location"), text(object, "tipoCob"),
-            dateMember(object, "criacao")};
+Location locationFromJson(const json& json) {
+    return locationFromAnswer(AnswerObject(json, ""));
 }
 
-CobCompleta cobCompletaFromJson(const json& object) {
+CobCompleta cobCompletaFromJson(const json& json) {
+    const AnswerObject object(json, "");
+    const AnswerObject calendario = object.object("calendario");
+    const AnswerObject valor = object.object("valor");
     CobCompleta cob;
-    const json& calendario = member(object, "calendario");
-    const json& valor = member(object, "valor");
-    cob.txid = text(object, "txid");
-    cob.revisao = static_cast<std::int32_t>(integer(object, "revisao"));
-    cob.criacao = dateMember(calendario, "criacao");
-    cob.expiracao = static_cast<std::int32_t>(integer(calendario, "expiracao"));
-    cob.loc = locationFromJson(member(object, "loc"));
-    cob.location = text(object, "location");
-    cob.status = statusFromText(text(object, "status"));
-    cob.devedor = devedorFromJson(member(object, "devedor"));
-    cob.valorOriginal = amountMember(valor, "original");
-    cob.modalidadeAlteracao = integer(valor, "modalidadeAlteracao") != 0;
-    cob.chave = text(object, "chave");
-    cob.solicitacaoPagador = text(object, "solicitacaoPagador");
-    cob.pixCopiaECola = text(object, "pixCopiaECola");
-    cob.pix = pagamentosFromJson(object);
+    cob.txid = object.text("txid");
+    cob.revisao = object.int32("revisao");
+    cob.criacao = calendario.date("criacao");
+    cob.expiracao = calendario.int32("expiracao");
+    cob.loc = locationFromAnswer(object.object("loc"));
+    cob.location = object.text("location");
+    cob.status = statusFromText(object.text("status"));
+    cob.devedor = devedorFromAnswer(object.object("devedor"));
+    cob.valorOriginal = valor.amount("original");
+    cob.modalidadeAlteracao = valor.integer("modalidadeAlteracao", 0, 1) != 0;
+    cob.chave = object.text("chave");
+    cob.solicitacaoPagador = object.text("solicitacaoPagador");
+    cob.pixCopiaECola = object.text("pixCopiaECola");
+    cob.pix = pagamentosFromAnswer(object);
     return cob;
 }
 
-CobVCompleta cobVCompletaFromJson(const json& object) {
+CobVCompleta cobVCompletaFromJson(const json& json) {
+    const AnswerObject object(json, "");
+    const AnswerObject calendario = object.object("calendario");
     CobVCompleta cob;
-    const json& calendario = member(object, "calendario");
-    cob.txid = text(object, "txid");
-    cob.revisao = static_cast<std::int32_t>(integer(object, "revisao"));
-    cob.criacao = dateMember(calendario, "criacao");
-    cob.dataDeVencimento = dateMember(calendario, "dataDeVencimento");
-    cob.validadeAposVencimento =
-        static_cast<std::int32_t>(integer(calendario, "validadeAposVencimento"));
-    cob.loc = locationFromJson(member(object, "loc"));
-    cob.status = statusFromText(text(object, "status"));
-    cob.devedor = devedorFromJson(member(object, "devedor"));
-    cob.valorOriginal = amountMember(member(object, "valor"), "original");
-    cob.chave = text(object, "chave");
-    cob.pixCopiaECola = text(object, "pixCopiaECola");
-    cob.pix = pagamentosFromJson(object);
+    cob.txid = object.text("txid");
+    cob.revisao = object.int32("revisao");
+    cob.criacao = calendario.date("criacao");
+    cob.dataDeVencimento = calendario.date("dataDeVencimento");
+    cob.validadeAposVencimento = calendario.int32("validadeAposVencimento");
+    cob.loc = locationFromAnswer(object.object("loc"));
+    cob.status = statusFromText(object.text("status"));
+    cob.devedor = devedorFromAnswer(object.object("devedor"));
+    cob.valorOriginal = object.object("valor").amount("original");
+    cob.chave = object.text("chave");
+    cob.pixCopiaECola = object.text("pixCopiaECola");
+    cob.pix = pagamentosFromAnswer(object);
     return cob;
 }
 
-Problema problemaFromJson(const json& object) {
+Problema problemaFromJson(const json& json) {
+    const AnswerObject object(json, "");
     Problema problema;
-    problema.type = text(object, "type");
-    problema.title = text(object, "title");
-    problema.status = static_cast<int>(integer(object, "status"));
-    problema.detail = text(object, "detail");
-    problema.correlationId = text(object, "correlationId");
-    const auto found = object.find("violacoes");
-    if (found != object.end() && found->is_array()) {
-        for (const json& item : *found) {
-            problema.violacoes.push_back(
-                {text(item, "razao"), text(item, "propriedade"), text(item, "valor")});
-        }
+    problema.type = object.text("type");
+    problema.title = object.text("title");
+    problema.status = object.int32("status");
+    problema.detail = object.text("detail");
+    problema.correlationId = object.text("correlationId");
+    for (const AnswerObject& item : object.objects("violacoes")) {
+        problema.violacoes.push_back(
+            {item.text("razao"), item.text("propriedade"), item.text("valor")});
     }
     return problema;
 }

@@ -146,12 +146,18 @@ struct Problema {
     std::vector<Violacao> violacoes;
 };
 
+// Why a charge request may not go to the PSP: the first of its amounts that is negative,
+// named by its member; empty when all are zero or more.
+std::string negativeAmount(const CobSolicitada& cob);
+std::string negativeAmount(const CobVSolicitada& cob);
+
 nlohmann::json toJson(const CobSolicitada& cob);
 nlohmann::json toJson(const CobVSolicitada& cob);
 nlohmann::json toJson(const CobVRevisada& cob);
 nlohmann::json toJson(const CobCompleta& cob);
 
-// Readers throw nlohmann::json::exception on a body that does not fit.
+// Readers of the PSP's answers: a member of the wrong type or out of range raises
+// InvalidAnswer (platform/pix/answer.h), an absent one reads as empty or zero.
 CobCompleta cobCompletaFromJson(const nlohmann::json& json);
 CobVCompleta cobVCompletaFromJson(const nlohmann::json& json);
 Location locationFromJson(const nlohmann::json& json);

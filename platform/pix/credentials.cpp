@@ -125,12 +125,14 @@ void ClientCredentials::addTo(http::TlsSettings& tls) const {
 }
 
 std::string ClientCredentials::describeForLog() const {
+    const auto source = [](const std::string& text, const std::string& file) {
+        return !file.empty() ? file : text.empty() ? std::string("(nenhum)") : "(texto)";
+    };
     if (!pfx_.empty() || !pfxFile_.empty()) {
         return "PFX: " + (pfxFile_.empty() ? std::string("(conteudo)") : pfxFile_);
     }
-    return "Certificado: " +
-           (certificateFile_.empty() ? std::string("(texto)") : certificateFile_) +
-           ", Chave: " + (privateKeyFile_.empty() ? std::string("(texto)") : privateKeyFile_);
+    return "Certificado: " + source(certificate_, certificateFile_) +
+           ", Chave: " + source(privateKey_, privateKeyFile_);
 }
 
 }  // namespace pix

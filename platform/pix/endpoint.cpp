@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/pix/answer.h"
 #include "platform/pix/psp.h"
 
 namespace pix {
@@ -18,9 +19,10 @@ bool EndPoint::concluded(int code, int expected, const std::string& body) {
     }
     problema_ = {};
     if (!body.empty()) {
-        const auto parsed = nlohmann::json::parse(body, nullptr, false);
-        if (parsed.is_object()) {
-            problema_ = problemaFromJson(parsed);
+        try {
+            problema_ = problemaFromJson(parseAnswer(body));
+        } catch (const InvalidAnswer&) {
+            problema_ = {};  // not the scheme's error body: the raw answer stands in for it
         }
     }
     if (problema_.detail.empty()) {
@@ -34,10 +36,27 @@ bool EndPoint::concluded(int code, int expected, const std::string& body) {
     return false;
 }
 
+void EndPoint::refuseNegativeAmount(const std::string& message) const {
+    if (!message.empty()) {
+        psp_.raise(message);
+    }
+}
+
+void EndPoint::readAnswer(const std::string& body,
+                          const std::function<void(const nlohmann::json&)>& read) {
+    try {
+        read(parseAnswer(body));
+    } catch (const InvalidAnswer& e) {
+        psp_.log(std::string("InvalidAnswer: ") + e.what(), 1);
+        throw;
+    }
+}
+
 bool EndPointCob::CriarCobrancaImediata(const std::string& txId) {
     clearProblem();
     CobCompleta = {};
     psp().log("CriarCobrancaImediata( " + txId + " )", 2);
+    refuseNegativeAmount(negativeAmount(CobSolicitada));
     psp().PrepararHttp();
     psp().setRequestBody(toJson(CobSolicitada).dump(), kJson);
     std::string method = "POST";
@@ -50,7 +69,7 @@ bool EndPointCob::CriarCobrancaImediata(const std::string& txId) {
     if (!concluded(code, 201, body)) {
         return false;
     }
-    CobCompleta = cobCompletaFromJson(nlohmann::json::parse(body));
+    readAnswer(body, [this](const auto& json) { CobCompleta = cobCompletaFromJson(json); });
     return true;
 }
 
@@ -71,7 +90,7 @@ bool EndPointCob::ConsultarCobrancaImediata(const std::string& txId, int revisao
     if (!concluded(code, 200, body)) {
         return false;
     }
-    CobCompleta = cobCompletaFromJson(nlohmann::json::parse(body));
+    readAnswer(body, [this](const auto& json) { CobCompleta = cobCompletaFromJson(json); });
     return true;
 }
 
@@ -82,6 +101,7 @@ bool EndPointCobV::CriarCobranca(const std::string& txId) {
     if (txId.empty()) {
         psp().raise("TxId não informado");
     }
+    refuseNegativeAmount(negativeAmount(CobVSolicitada));
     psp().PrepararHttp();
     psp().setRequestBody(toJson(CobVSolicitada).dump(), kJson);
     psp().URLPathParams.push_back(txId);
@@ -90,7 +110,7 @@ bool EndPointCobV::CriarCobranca(const std::string& txId) {
     if (!concluded(code, 201, body)) {
         return false;
     }
-    CobVCompleta = cobVCompletaFromJson(nlohmann::json::parse(body));
+    readAnswer(body, [this](const auto& json) { CobVCompleta = cobVCompletaFromJson(json); });
     return true;
 }
 
@@ -109,7 +129,7 @@ bool EndPointCobV::RevisarCobranca(const std::string& txId) {
     if (!concluded(code, 200, body)) {
         return false;
     }
-    CobVCompleta = cobVCompletaFromJson(nlohmann::json::parse(body));
+    readAnswer(body, [this](const auto& json) { CobVCompleta = cobVCompletaFromJson(json); });
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/pix/charges.h"
@@ -23,6 +25,12 @@ class EndPoint {
     // True when `code` is the one expected; otherwise fills the problem object from the body
     // (or from the status, status text and raw body) and, on 401, drops the authentication.
     bool concluded(int code, int expected, const std::string& body);
+    // Nothing goes to the PSP with a negative amount: raises `message` when there is one.
+    void refuseNegativeAmount(const std::string& message) const;
+    // Hands the answer's JSON object to `read`; an answer that is not one, or that `read`
+    // refuses, is logged and raised as InvalidAnswer.
+    void readAnswer(const std::string& body,
+                    const std::function<void(const nlohmann::json&)>& read);
 
   private:
     Psp& psp_;

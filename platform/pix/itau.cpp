@@ -1,6 +1,7 @@
 #include "platform/pix/itau.h"
 
 #include <cstdlib>
+#include <regex>
 
 #include "platform/pix/transfer.h"
 
@@ -13,9 +14,22 @@ std::string environmentValue(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// A host setting names a server and nothing else: "name" or "name:port", an IPv6 address in
+// brackets. A scheme, a path or a user would otherwise end up inside the host of the URL.
+bool isHostAndPort(const std::string& host) {
+    static const std::regex form(
+        R"(([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?)");
+    return std::regex_match(host, form);
+}
+
 std::string httpsUrl(const std::string& host, const char* variable, const std::string& path) {
     if (host.empty()) {
         throw PixException(std::string("Endereço do PSP não configurado: ") + variable);
+    }
+    if (!isHostAndPort(host)) {
+        throw PixException(std::string("Endereço do PSP inválido em ") + variable + ": \"" + host +
+                           "\" (informe só o nome do servidor, com a porta se preciso, sem "
+                           "https:// nem caminho)");
     }
     return "https://" + host + path;
 }
@@ -40,6 +54,14 @@ std::string tokenUrl(TipoAmbiente ambiente, const ItauHosts& hosts) {
     return ambiente == ambProducao
                ? httpsUrl(hosts.tokenHost, "ERP_PIX_ITAU_TOKEN_HOST", "/as/token.oauth2")
                : httpsUrl(hosts.portalHost, "ERP_PIX_ITAU_PORTAL_HOST", "/api/jwt");
+}
+
+std::string certificateUrl(TipoAmbiente ambiente, const ItauHosts& hosts,
+                           const std::string& operation) {
+    const std::string path = "/seguranca/v1/certificado/" + operation;
+    return ambiente == ambProducao
+               ? httpsUrl(hosts.tokenHost, "ERP_PIX_ITAU_TOKEN_HOST", path)
+               : httpsUrl(hosts.portalHost, "ERP_PIX_ITAU_PORTAL_HOST", "/sandboxapi" + path);
 }
 
 std::string tokenRequestBody(const std::string& clientId, const std::string& clientSecret) {

@@ -27,6 +27,10 @@ constexpr int kCodigoBanco = 341;
 
 std::string baseUrl(TipoAmbiente ambiente, const ItauHosts& hosts);
 std::string tokenUrl(TipoAmbiente ambiente, const ItauHosts& hosts);
+// The certificate service's `operation` ("solicitacao", "renovacao"): the token host in
+// production, the portal's sandbox otherwise.
+std::string certificateUrl(TipoAmbiente ambiente, const ItauHosts& hosts,
+                           const std::string& operation);
 std::string tokenRequestBody(const std::string& clientId, const std::string& clientSecret);
 // x-correlationID (a new braced GUID when `correlationId` is empty) and, in the sandbox with a
 // token, x-sandbox-token.

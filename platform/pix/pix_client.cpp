@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/configured_limit.h"
 #include "platform/core/date_time.h"
 #include "platform/pix/brcode.h"
 #include "platform/pix/psp.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr std::array<std::string_view, 27> kStates = {
     "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
     "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
-
-// Latin-1 letters with accents (U+00C0..U+00FF) and the plain letter each stands for.
-constexpr std::string_view kLatin1Plain =
-    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
 
 std::string firstCharacters(std::string text, size_t count) {
     return text.size() > count ? text.substr(0, count) : text;
@@ -37,6 +34,18 @@ std::string digitsOnly(std::string_view text) {
     return out;
 }
 
+// At most `limit` bytes of the text, cut at a character boundary, and how much was left out.
+std::string cappedLine(const std::string& text, size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut) + " ... (" + std::to_string(text.size() - cut) + " bytes omitidos)";
+}
+
 std::string timestamp() {
     const core::DateTime now = core::DateTime::now();
     const int millis = now.toCivil().millisecond;
@@ -46,27 +55,6 @@ std::string timestamp() {
 }
 
 }  // namespace
-
-std::string plainAscii(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            const bool kept = (c >= 0x20 && c < 0x7f) || c == '\b' || c == '\n' || c == '\r';
-            out += kept ? static_cast<char>(c) : ' ';
-            continue;
-        }
-        // A multi-byte UTF-8 character: one output character in its place.
-        size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-        unsigned code = 0;
-        if (length == 2 && i + 1 < text.size()) {
-            code = ((c & 0x1fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3fu);
-        }
-        out += code >= 0xc0 && code <= 0xff ? kLatin1Plain[code - 0xc0] : ' ';
-        i += std::min(length, text.size() - i) - 1;
-    }
-    return out;
-}
 
 void Recebedor::setNome(std::string_view nome) {
     nome_ = firstCharacters(plainAscii(trim(nome)), 25);
@@ -103,19 +91,17 @@ PixClient::~PixClient() {
     }
 }
 
-void PixClient::logLinking(const char* action, const Psp* psp) {
-    if (psp == nullptr) {
-        RegistrarLog(std::string(action) + "Nil");
-        return;
-    }
-    RegistrarLog(std::string(action) + psp->className() + ", Nome: " + psp->name());
+void PixClient::logLinking(const Psp* psp) {
+    pspDescription_ =
+        psp == nullptr ? "" : std::string(psp->className()) + ", Nome: " + psp->name();
+    RegistrarLog("Atribuindo PSP: " + (psp == nullptr ? std::string("Nil") : pspDescription_));
 }
 
 void PixClient::setPSP(Psp* psp) {
     if (psp == psp_) {
         return;
     }
-    logLinking("Atribuindo PSP: ", psp);
+    logLinking(psp);
     Psp* previous = psp_;
     psp_ = psp;
     if (previous != nullptr) {
@@ -128,7 +114,7 @@ void PixClient::setPSP(Psp* psp) {
 
 void PixClient::pspLinked(Psp* psp) {
     if (psp_ != psp) {
-        logLinking("Atribuindo PSP: ", psp);
+        logLinking(psp);
         if (psp_ != nullptr) {
             psp_->pixClientGone(this);
         }
@@ -138,12 +124,14 @@ void PixClient::pspLinked(Psp* psp) {
 
 void PixClient::pspUnlinked(Psp* psp) {
     if (psp_ == psp) {
-        logLinking("Removendo PSP: ", psp);
+        RegistrarLog("Removendo PSP: " + pspDescription_);
         psp_ = nullptr;
     }
 }
 
-void PixClient::RegistrarLog(const std::string& linha, int nivel) {
+void PixClient::RegistrarLog(const std::string& texto, int nivel) {
+    const std::string linha =
+        cappedLine(texto, core::configuredLimit(LimiteLinhaLog, kDefaultMaxLogLine, kMaxLogLine));
     bool tratado = false;
     if (QuandoGravarLog) {
         QuandoGravarLog(linha, tratado);
@@ -208,7 +196,11 @@ BRCodeData PixClient::receiverBRCodeData(const std::string& txId, double valor,
     data.postalCode = recebedor_.CEP();
     data.merchantCategoryCode = recebedor_.CodCategoriaComerciante();
     data.txId = txId;
-    data.amount = amountFromDouble(valor);
+    try {
+        data.amount = amountFromDouble(valor);
+    } catch (const core::Error& e) {
+        raise(e.what());
+    }
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/http/http_client.h"
 #include "platform/pix/brcode.h"
+#include "platform/pix/transfer.h"
 
 namespace pix {
 
@@ -50,10 +51,6 @@ struct DadosAutomacao {
     std::string VersaoAplicacao;
 };
 
-// Removes accents and puts a space in place of anything outside printable ASCII (backspace,
-// line feed and carriage return excepted); UTF-8 in, ASCII out.
-std::string plainAscii(std::string_view text);
-
 // The PIX component: the payee, connection settings, its log and the QR codes it builds; the
 // PSP linked to it talks to the bank.
 class PixClient {
@@ -70,8 +67,18 @@ class PixClient {
     DadosAutomacao& dadosAutomacao() { return dadosAutomacao_; }
     const DadosAutomacao& dadosAutomacao() const { return dadosAutomacao_; }
 
+    // Each exchange with the bank is bounded. Zero keeps the default; no setting lifts a bound
+    // (each has a ceiling).
+    static constexpr size_t kDefaultMaxAnswer = 4u << 20;
+    static constexpr size_t kMaxAnswer = 64u << 20;
+    static constexpr size_t kDefaultMaxLogLine = 8u << 10;
+    static constexpr size_t kMaxLogLine = 1u << 20;
+
     http::Proxy Proxy;
-    int TimeOut = 90000;  // milliseconds; 0 leaves the HTTP client's own
+    int TimeOut = 90000;  // milliseconds, connection and whole exchange; 0: the HTTP client's
+    size_t LimiteResposta = kDefaultMaxAnswer;              // bytes of an answer as received
+    size_t LimiteDescompressao = kDefaultMaxInflatedBytes;  // bytes once decompressed
+    size_t LimiteLinhaLog = kDefaultMaxLogLine;  // bytes of a line's text; the rest is left out
     TipoAmbiente Ambiente = ambTeste;
     std::string ArqLOG;  // empty: no file log
     int NivelLog = 1;    // 1 (calls) to 4 (everything)
@@ -97,7 +104,7 @@ class PixClient {
     friend class Psp;
     void pspLinked(Psp* psp);
     void pspUnlinked(Psp* psp);
-    void logLinking(const char* action, const Psp* psp);
+    void logLinking(const Psp* psp);
     // The receiver's part of a BR Code; raises listing what is missing (with `extraMissing`).
     BRCodeData receiverBRCodeData(const std::string& txId, double valor, std::string extraMissing);
     std::string encodeBRCode(std::string (*build)(const BRCodeData&), const BRCodeData& data);
@@ -106,6 +113,9 @@ class PixClient {
     Recebedor recebedor_;
     DadosAutomacao dadosAutomacao_;
     Psp* psp_ = nullptr;
+    // Class and name of the linked PSP, taken when it was linked: a PSP that unlinks itself
+    // while being destroyed no longer knows its own class.
+    std::string pspDescription_;
 };
 
 }  // namespace pix

@@ -57,7 +57,8 @@ bool validarCNPJ(std::string_view digits) {
 TipoChave detectarTipoChave(std::string_view chave) {
     static const std::regex email(
         R"([a-z0-9.!#$&'*+/=?^_`{|}~-]+@[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)*)");
-    static const std::regex celular(R"(\+[1-9][0-9]{2,15})");
+    // E.164: a plus sign and 2 to 15 digits, the first not zero.
+    static const std::regex celular(R"(\+[1-9][0-9]{1,14})");
     static const std::regex aleatoria(
         R"([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})");
     if (chave.empty()) {

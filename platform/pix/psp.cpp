@@ -1,8 +1,14 @@
 #include "platform/pix/psp.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/configured_limit.h"
+#include "platform/pix/answer.h"
 #include "platform/pix/endpoint.h"
+#include "platform/pix/redirect.h"
 #include "platform/pix/transfer.h"
 
 namespace pix {
@@ -26,19 +32,19 @@ bool isRedirect(int code) {
     return code == 301 || code == 302 || code == 303 || code == 307;
 }
 
-// Headers that carry a token are logged without their value.
-std::string loggedHeader(const std::string& name, const std::string& value) {
-    static constexpr std::string_view secretHeaders[] = {"authorization", "x-sandbox-token"};
+// Headers that carry a token: logged without their value, and never sent to another origin.
+bool isCredentialHeader(const std::string& name) {
+    static constexpr std::string_view credentialHeaders[] = {"authorization", "x-sandbox-token"};
     std::string lowerName = name;
     for (char& c : lowerName) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (std::string_view secret : secretHeaders) {
-        if (lowerName == secret) {
-            return name + ": ***";
-        }
-    }
-    return name + ": " + value;
+    return std::find(std::begin(credentialHeaders), std::end(credentialHeaders), lowerName) !=
+           std::end(credentialHeaders);
+}
+
+std::string loggedHeader(const std::string& name, const std::string& value) {
+    return name + ": " + (isCredentialHeader(name) ? "***" : value);
 }
 
 }  // namespace
@@ -247,16 +253,36 @@ http::Response Psp::sendLogged(const http::Request& request, Exposure exposure) 
     }
 }
 
+void Psp::configureHttp() {
+    http_.setProxy(pixCD_ != nullptr ? pixCD_->Proxy : http::Proxy{});
+    const std::chrono::milliseconds timeout(pixCD_ != nullptr ? pixCD_->TimeOut : 0);
+    http_.setConnectTimeout(timeout);
+    http_.setTimeout(timeout);
+    http_.setMaxBodyBytes(core::configuredLimit(pixCD_ != nullptr ? pixCD_->LimiteResposta : 0,
+                                                PixClient::kDefaultMaxAnswer,
+                                                PixClient::kMaxAnswer));
+    log("  Configurando HTTP: TimeOut " + std::to_string(http_.timeout().count()) + ", Conexao " +
+            std::to_string(http_.connectTimeout().count()) + ", Resposta " +
+            std::to_string(http_.maxBodyBytes()) + " bytes, Descompressao " +
+            std::to_string(maxInflatedBytes()) + " bytes",
+        3);
+}
+
+size_t Psp::maxInflatedBytes() const {
+    return core::configuredLimit(pixCD_ != nullptr ? pixCD_->LimiteDescompressao : 0,
+                                 kDefaultMaxInflatedBytes, kMaxInflatedBytes);
+}
+
+bool Psp::carriesCredentials(const http::Request& request, Exposure exposure) {
+    return exposure == Exposure::Secret ||
+           std::any_of(request.headers.begin(), request.headers.end(),
+                       [](const auto& header) { return isCredentialHeader(header.first); });
+}
+
 int Psp::TransmitirHttp(std::string method, std::string url, std::string& responseBody,
                         Exposure exposure) {
     log("TransmitirHttp( " + method + ", " + url + " )", 2);
-    http_.setProxy(pixCD_ != nullptr ? pixCD_->Proxy : http::Proxy{});
-    const int timeout = pixCD_ != nullptr ? pixCD_->TimeOut : 0;
-    if (timeout != 0) {
-        log("  Configurando HTTP: TimeOut " + std::to_string(timeout), 3);
-        http_.setConnectTimeout(std::chrono::milliseconds(timeout));
-        http_.setTimeout(std::chrono::milliseconds(timeout));
-    }
+    configureHttp();
     http::Headers headers = requestHeaders_;
     headers.emplace_back("Accept-Encoding", "gzip, compress, deflate");
     ConfigurarHeaders(method, url, headers);
@@ -268,14 +294,30 @@ int Psp::TransmitirHttp(std::string method, std::string url, std::string& respon
     }
 
     http::Request request{method, url, headers, body, requestMimeType_};
+    // The time limit holds for the call as a whole, redirects included.
+    const std::chrono::milliseconds limit = http_.timeout();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     http::Response response = sendLogged(request, exposure);
     for (int redirects = 0; isRedirect(response.status) && redirects <= 10;) {
         const auto location = http::findHeader(response.headers, "Location");
         if (!location || trim(*location).empty()) {
             break;
         }
+        const std::string target = redirectTarget(request.url, *location);
+        const std::string refusal =
+            redirectRefusal(request.url, target, carriesCredentials(request, exposure));
+        if (!refusal.empty()) {
+            raise("Redirecionamento recusado (" + refusal + "): " + target);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            raise("Tempo limite de " + std::to_string(limit.count()) +
+                  " ms esgotado entre redirecionamentos");
+        }
+        http_.setTimeout(left);
         log("  Redirect: " + std::to_string(++redirects), 3);
-        request.url = redirectTarget(request.url, *location);
+        request.url = target;
         if (response.status == 303 ||
             ((response.status == 301 || response.status == 302) && request.method == "POST")) {
             request.method = "GET";
@@ -286,8 +328,13 @@ int Psp::TransmitirHttp(std::string method, std::string url, std::string& respon
     for (const auto& [name, value] : response.headers) {
         log("  Resp.Header: " + name + ": " + value, 4);
     }
-    responseBody = decodeBody(response.body,
-                              http::findHeader(response.headers, "Content-Encoding").value_or(""));
+    try {
+        responseBody = decodeBody(
+            response.body, http::findHeader(response.headers, "Content-Encoding").value_or(""),
+            maxInflatedBytes());
+    } catch (const core::Error& e) {
+        raise(e.what());
+    }
     log(exposure == Exposure::Loggable ? "  Resp.Body: " + responseBody : "  Resp.Body: (omitido)",
         3);
     lastResponse_ = response;
@@ -309,23 +356,27 @@ void Psp::AutenticarComFormulario(const std::string& tokenUrl, std::string formB
     if (code != 200) {
         raise("Erro HTTP: " + std::to_string(code) + ", Metodo: POST, URL: " + tokenUrl);
     }
-    const auto answer = nlohmann::json::parse(body, nullptr, false);
-    const auto text = [&](const char* name) {
-        const auto found = answer.is_object() ? answer.find(name) : answer.end();
-        return found != answer.end() && found->is_string() ? found->get<std::string>()
-                                                           : std::string();
-    };
-    const std::string token = text("access_token");
+    std::string token;
+    std::int64_t seconds = 0;
+    std::string refresh;
+    try {
+        const nlohmann::json answer = parseAnswer(body);
+        const AnswerObject object(answer, "");
+        token = object.text("access_token");
+        seconds = object.integer("expires_in", 0, std::numeric_limits<std::int32_t>::max());
+        refresh = object.text("refresh_token");
+    } catch (const InvalidAnswer&) {
+        // The refusal would quote the answer, and this one holds the token.
+        raise("Erro de Autenticação: resposta do serviço de token fora do formato");
+    }
     if (token.empty()) {
         raise("Erro de Autenticação");
     }
-    const auto expires = answer.find("expires_in");
-    const double seconds =
-        expires != answer.end() && expires->is_number() ? expires->get<double>() : 0.0;
     const core::DateTime validade =
-        seconds > 0 ? core::DateTime(core::DateTime::now().days() + seconds / 86400.0)
-                    : core::DateTime();
-    setAuthenticated(token, validade, text("refresh_token"));
+        seconds > 0
+            ? core::DateTime(core::DateTime::now().days() + static_cast<double>(seconds) / 86400.0)
+            : core::DateTime();
+    setAuthenticated(token, validade, refresh);
 }
 
 }  // namespace pix

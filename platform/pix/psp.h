@@ -136,6 +136,10 @@ class Psp {
     friend class PixClient;
     void pixClientGone(PixClient* client);
     void authenticateAndNotify();
+    // Proxy and the bounds of each exchange, from the linked client's settings.
+    void configureHttp();
+    size_t maxInflatedBytes() const;
+    static bool carriesCredentials(const http::Request& request, Exposure exposure);
     http::Response sendLogged(const http::Request& request, Exposure exposure);
 
     std::string name_;

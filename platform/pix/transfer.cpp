@@ -39,11 +39,14 @@ bool startsWithZip(std::string_view body) {
     return body.starts_with("PK\x03\x04");
 }
 
-// Inflates with the window bits given (15+32: gzip or zlib header; -15: raw deflate).
-bool inflateStream(std::string_view input, int windowBits, std::string& output) {
+enum class Inflation { Done, Failed, TooLarge };
+
+// Inflates with the window bits given (15+32: gzip or zlib header; -15: raw deflate), stopping
+// as soon as the output would pass `limit` bytes.
+Inflation inflateStream(std::string_view input, int windowBits, size_t limit, std::string& output) {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK) {
-        return false;
+        return Inflation::Failed;
     }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream.avail_in = static_cast<uInt>(input.size());
@@ -53,13 +56,18 @@ bool inflateStream(std::string_view input, int windowBits, std::string& output) 
         stream.next_out = reinterpret_cast<Bytef*>(buffer);
         stream.avail_out = sizeof buffer;
         status = inflate(&stream, Z_NO_FLUSH);
-        output.append(buffer, sizeof buffer - stream.avail_out);
+        const size_t produced = sizeof buffer - stream.avail_out;
+        if (produced > limit - output.size()) {
+            inflateEnd(&stream);
+            return Inflation::TooLarge;
+        }
+        output.append(buffer, produced);
         if (status == Z_BUF_ERROR && stream.avail_in == 0) {
             break;
         }
     }
     inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    return status == Z_STREAM_END ? Inflation::Done : Inflation::Failed;
 }
 
 unsigned littleEndian16(std::string_view bytes, size_t at) {
@@ -68,36 +76,27 @@ unsigned littleEndian16(std::string_view bytes, size_t at) {
 }
 
 // The first entry of a zip archive: stored or deflated.
-bool unzipFirstEntry(std::string_view archive, std::string& output) {
+Inflation unzipFirstEntry(std::string_view archive, size_t limit, std::string& output) {
     constexpr size_t headerSize = 30;
     if (archive.size() < headerSize) {
-        return false;
+        return Inflation::Failed;
     }
     const unsigned method = littleEndian16(archive, 8);
     const size_t dataStart = headerSize + littleEndian16(archive, 26) + littleEndian16(archive, 28);
     if (dataStart > archive.size()) {
-        return false;
+        return Inflation::Failed;
     }
     const std::string_view data = archive.substr(dataStart);
     if (method == 8) {
-        return inflateStream(data, -15, output);
+        return inflateStream(data, -15, limit, output);
     }
     if (method == 0) {
         const size_t size =
             littleEndian16(archive, 18) | static_cast<size_t>(littleEndian16(archive, 20)) << 16;
         output.assign(data.substr(0, std::min(size, data.size())));
-        return true;
+        return output.size() > limit ? Inflation::TooLarge : Inflation::Done;
     }
-    return false;
-}
-
-std::string origin(std::string_view url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string_view::npos) {
-        return {};
-    }
-    const auto path = url.find('/', scheme + 3);
-    return std::string(url.substr(0, path));
+    return Inflation::Failed;
 }
 
 }  // namespace
@@ -110,7 +109,8 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
-std::string decodeBody(const std::string& body, std::string_view contentEncoding) {
+std::string decodeBody(const std::string& body, std::string_view contentEncoding,
+                       size_t maxInflatedBytes) {
     const std::string encoding = lower(contentEncoding);
     const bool named = encoding.find("gzip") != std::string::npos ||
                        encoding.find("compress") != std::string::npos ||
@@ -119,33 +119,17 @@ std::string decodeBody(const std::string& body, std::string_view contentEncoding
         return body;
     }
     std::string output;
-    bool inflated = false;
+    Inflation inflation = Inflation::Failed;
     if (startsWithGzip(body) || startsWithZlib(body)) {
-        inflated = inflateStream(body, 15 + 32, output);
+        inflation = inflateStream(body, 15 + 32, maxInflatedBytes, output);
     } else if (startsWithZip(body)) {
-        inflated = unzipFirstEntry(body, output);
+        inflation = unzipFirstEntry(body, maxInflatedBytes, output);
     }
-    return inflated ? output : body;
-}
-
-std::string redirectTarget(std::string_view previousUrl, std::string_view location) {
-    const std::string target = trim(location.substr(0, location.find(';')));
-    const std::string head = lower(target.substr(0, 8));
-    if (head.starts_with("http://") || head.starts_with("https://") || head.starts_with("ftp://") ||
-        head.starts_with("www.")) {
-        return target;
+    if (inflation == Inflation::TooLarge) {
+        throw core::Error("Resposta descomprimida excede o limite de " +
+                          std::to_string(maxInflatedBytes) + " bytes");
     }
-    if (target.starts_with("//")) {
-        const auto scheme = previousUrl.find("://");
-        return scheme == std::string_view::npos
-                   ? target
-                   : std::string(previousUrl.substr(0, scheme + 1)) + target;
-    }
-    if (target.starts_with("/")) {
-        return origin(previousUrl) + target;
-    }
-    const auto lastSlash = previousUrl.rfind('/');
-    return std::string(previousUrl.substr(0, lastSlash + 1)) + target;
+    return inflation == Inflation::Done ? output : body;
 }
 
 std::string urlEncode(std::string_view text) {

@@ -1,20 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pix {
 
+// What an answer may weigh once decompressed, unless a setting says otherwise (never more than
+// the ceiling).
+constexpr size_t kDefaultMaxInflatedBytes = 8u << 20;
+constexpr size_t kMaxInflatedBytes = 64u << 20;
+
 // The body as the application reads it: decompressed when `contentEncoding` names gzip,
 // compress or deflate and the body starts with a gzip, zlib or zip signature; otherwise (or
-// when it does not inflate) unchanged.
-std::string decodeBody(const std::string& body, std::string_view contentEncoding);
-
-// The URL a "Location:" answer leads to: the header value up to its first ";", trimmed. Taken
-// as it stands when absolute ("http://", "https://", "ftp://", "www."); "//host/..." takes the
-// previous scheme, "/path" the previous origin; anything else replaces the previous URL's last
-// segment.
-std::string redirectTarget(std::string_view previousUrl, std::string_view location);
+// when it does not inflate) unchanged. Throws core::Error rather than inflate past
+// `maxInflatedBytes`.
+std::string decodeBody(const std::string& body, std::string_view contentEncoding,
+                       size_t maxInflatedBytes);
 
 // Percent-encoding of everything but the unreserved characters.
 std::string urlEncode(std::string_view text);

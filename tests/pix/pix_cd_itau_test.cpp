@@ -10,6 +10,7 @@
 
 #include "pix/pix_cd_loc.h"
 #include "pix/pix_cd_psp_itau.h"
+#include "platform/pix/answer.h"
 #include "platform/pix/brcode.h"
 #include "platform/pix/endpoint.h"
 #include "tests/platform/pix/fake_itau_bank.h"
@@ -44,11 +45,7 @@ std::pair<std::string, std::string> describeCsr(const std::string& pem) {
 class PixCDItauTest : public ::testing::Test {
   protected:
     PixCDItauTest() : bank(pki()) {
-        psp.Hosts = {bank.host(), bank.host(), bank.host(), pki().caFile};
-        psp.setClientID(bank.clientId);
-        psp.setClientSecret(bank.clientSecret);
-        psp.credentials().setArquivoCertificado(pki().clientCertificateFile);
-        psp.credentials().setArquivoChavePrivada(pki().clientKeyFile);
+        bank.connect(psp, pki());
         pixLoc.QuandoGravarLog = [this](const std::string& line, bool&) { log.push_back(line); };
         pixLoc.setPSP(&psp);
     }
@@ -109,6 +106,36 @@ TEST_F(PixCDItauTest, QueriesLocations) {
     EXPECT_EQ(psp.epLoc().problema().status, 404);
     EXPECT_EQ(psp.epLoc().problema().detail, "location não encontrada");
     EXPECT_EQ(psp.epLoc().LocCompleta.id, 0);  // cleared at the start of the call
+}
+
+TEST_F(PixCDItauTest, ALocationThatDoesNotFitIsRefused) {
+    struct Case {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"id":"7","location":"pix.banco.test/qr/7"})",
+         "Resposta inválida do PSP: id deveria ser um inteiro de 0 a 9223372036854775807 "
+         "(recebido: \"7\")"},
+        {R"({"id":7,"txid":null})",
+         "Resposta inválida do PSP: txid deveria ser um texto "
+         "(recebido: null)"},
+        {"<html>Created</html>", "Resposta inválida do PSP: o corpo não é um objeto JSON"},
+    };
+    for (const Case& c : cases) {
+        bank.answerNormally();
+        bank.answerWith("/loc", [&c](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content(c.body, "application/json");
+        });
+        try {
+            psp.epLoc().CriarLocation("");
+            ADD_FAILURE() << c.body << ": accepted";
+        } catch (const pix::InvalidAnswer& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(log.back(), std::string("InvalidAnswer: ") + c.message);
+    }
 }
 
 TEST_F(PixCDItauTest, CertificateRequestNeedsEveryProperty) {

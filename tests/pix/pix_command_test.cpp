@@ -76,6 +76,19 @@ TEST(PixCommand, RefusesBadInput) {
     EXPECT_THROW(run({"brcode", "static", "--key", "nao-e-chave", "--name", "L", "--city", "C"}),
                  pix::PixException);
     EXPECT_THROW(run({"decode", "00020"}), core::ConversionError);
+    try {
+        run({"decode", ""});
+        ADD_FAILURE() << "an empty payload decoded";
+    } catch (const core::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "BR Code vazio");
+    }
+    const CommandResult noCrc = run({"decode", "000201"});
+    EXPECT_EQ(noCrc.code, 1);
+    EXPECT_EQ(noCrc.out,
+              "00 02 01\nCRC: AUSENTE (o payload deve terminar no campo 63, de 4 digitos)\n");
+    EXPECT_THROW(run({"brcode", "static", "--key", "fulano@empresa.com.br", "--name", "L", "--city",
+                      "C", "--amount", "-5"}),
+                 pix::PixException);
     EXPECT_THROW(
         run({"brcode", "dynamic", "--url", "u", "--name", "L", "--city", "C", "--amount", "dez"}),
         core::ConversionError);

@@ -6,15 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "tests/platform/http/silent_server.h"
 #include "tests/platform/http/test_https_server.h"
 
 namespace {
 
 using testing_tls::ClientCertificate;
+using testing_tls::SilentServer;
 using testing_tls::TestCertificates;
 using testing_tls::TestHttpsServer;
 
@@ -73,10 +76,24 @@ class HttpClientTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content("late", "text/plain");
         });
+        // A body without end, in chunks; it stops by itself once the client hangs up (or at
+        // 256 MiB, should the client never do so).
+        server_.server().Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/json", [this](size_t offset, httplib::DataSink& sink) {
+                    static const std::string chunk(64 * 1024, ' ');
+                    endlessBytesSent_ = offset;
+                    return offset < (256u << 20) && sink.write(chunk.data(), chunk.size());
+                });
+        });
+        server_.server().Get("/two-megabytes", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(2u << 20, 'x'), "text/plain");
+        });
         server_.start();
         client_.setTls(trustingTestCa());
     }
 
+    std::atomic<size_t> endlessBytesSent_ = 0;
     TestHttpsServer server_;
     http::Client client_;
 };
@@ -148,6 +165,69 @@ TEST_F(HttpClientTest, GivesUpAfterTheTimeout) {
     client_.setTimeout(std::chrono::milliseconds(300));  // the server answers after 1.5 s
     EXPECT_THROW(client_.send({"GET", server_.origin() + "/slow", {}, "", ""}),
                  http::TransportError);
+}
+
+TEST_F(HttpClientTest, StopsReadingABodyPastTheLimit) {
+    try {
+        client_.send({"GET", server_.origin() + "/endless", {}, "", ""});
+        FAIL() << "the endless body was accepted";
+    } catch (const http::TransportError& e) {
+        EXPECT_STREQ(e.what(), "Response body exceeds the limit of 16777216 bytes");
+    }
+    EXPECT_LT(endlessBytesSent_.load(), 64u << 20);
+
+    // A declared length past the limit is refused; within it, the body arrives whole.
+    client_.setMaxBodyBytes(1u << 20);
+    EXPECT_THROW(client_.send({"GET", server_.origin() + "/two-megabytes", {}, "", ""}),
+                 http::TransportError);
+    client_.setMaxBodyBytes(3u << 20);
+    EXPECT_EQ(client_.send({"GET", server_.origin() + "/two-megabytes", {}, "", ""}).body.size(),
+              2u << 20);
+}
+
+TEST(HttpClientLimits, ASettingChangesALimitButCannotLiftIt) {
+    http::Client client;
+    EXPECT_EQ(client.connectTimeout(), http::Client::kDefaultConnectTimeout);
+    EXPECT_EQ(client.timeout(), http::Client::kDefaultTimeout);
+    EXPECT_EQ(client.maxBodyBytes(), http::Client::kDefaultMaxBodyBytes);
+
+    client.setTimeout(std::chrono::milliseconds(1234));
+    client.setConnectTimeout(std::chrono::milliseconds(567));
+    client.setMaxBodyBytes(1000);
+    EXPECT_EQ(client.timeout(), std::chrono::milliseconds(1234));
+    EXPECT_EQ(client.connectTimeout(), std::chrono::milliseconds(567));
+    EXPECT_EQ(client.maxBodyBytes(), 1000u);
+
+    client.setTimeout(std::chrono::milliseconds(0));
+    client.setConnectTimeout(std::chrono::milliseconds(-1));
+    client.setMaxBodyBytes(0);
+    EXPECT_EQ(client.timeout(), http::Client::kDefaultTimeout);
+    EXPECT_EQ(client.connectTimeout(), http::Client::kDefaultConnectTimeout);
+    EXPECT_EQ(client.maxBodyBytes(), http::Client::kDefaultMaxBodyBytes);
+
+    client.setTimeout(std::chrono::hours(24 * 24));
+    client.setMaxBodyBytes(SIZE_MAX);
+    EXPECT_EQ(client.timeout(), http::Client::kMaxTimeout);
+    EXPECT_EQ(client.maxBodyBytes(), http::Client::kMaxBodyBytes);
+}
+
+TEST(HttpClientLimits, ASilentServerEndsTheCallAtTheTimeLimit) {
+    SilentServer silent;
+    http::Client client;
+    client.setTls(trustingTestCa());
+    client.setTimeout(std::chrono::milliseconds(400));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.send({"GET", "https://" + silent.host() + "/cob", {}, "", ""}),
+                 http::TransportError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(HttpClientErrors, SpeaksOnlyHttpAndHttps) {
+    http::Client client;
+    for (const char* url :
+         {"file:///etc/hostname", "ftp://127.0.0.1:1/x", "gopher://127.0.0.1:1/"}) {
+        EXPECT_THROW(client.send({"GET", url, {}, "", ""}), http::TransportError) << url;
+    }
 }
 
 TEST(HttpClientErrors, RaisesTransportErrorWhenNothingAnswers) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/errors.h"
 
 namespace {
@@ -29,6 +31,15 @@ TEST(Amount, RoundsToTenThousandthsWithTiesToEven) {
     }
 }
 
+TEST(Amount, RefusesWhatNoAmountCanHold) {
+    EXPECT_EQ(pix::amountFromDouble(1e13), 100000000000000000);
+    EXPECT_EQ(pix::amountFromDouble(-1e13), -100000000000000000);
+    for (double bad : {1e14, -1e14, 1e300, -1e20, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(pix::amountFromDouble(bad), core::ConversionError) << bad;
+    }
+}
+
 TEST(Amount, WritesTwoDecimalsWithAPoint) {
     EXPECT_EQ(pix::amountText(1234500), "123.45");
     EXPECT_EQ(pix::amountText(0), "0.00");
@@ -36,6 +47,8 @@ TEST(Amount, WritesTwoDecimalsWithAPoint) {
     EXPECT_EQ(pix::amountText(49), "0.00");
     EXPECT_EQ(pix::amountText(-1000000), "-100.00");
     EXPECT_EQ(pix::amountText(900), "0.09");
+    EXPECT_EQ(pix::amountText(999999999999999999), "100000000000000.00");
+    EXPECT_EQ(pix::amountText(std::numeric_limits<pix::Amount>::min()), "-922337203685477.58");
 }
 
 TEST(Amount, ReadsTheApiText) {
@@ -43,7 +56,9 @@ TEST(Amount, ReadsTheApiText) {
     EXPECT_EQ(pix::parseAmountText("10.5"), 105000);
     EXPECT_EQ(pix::parseAmountText("0.0001"), 1);
     EXPECT_EQ(pix::parseAmountText("-3.25"), -32500);
-    for (const char* bad : {"", "1,50", "abc", "1.23456", ".5", "1.2.3"}) {
+    EXPECT_EQ(pix::parseAmountText("99999999999999.9999"), 999999999999999999);
+    for (const char* bad : {"", "1,50", "abc", "1.23456", ".5", "1.2.3", "123456789012345",
+                            "99999999999999999999999999", "-"}) {
         EXPECT_THROW(pix::parseAmountText(bad), core::ConversionError) << bad;
     }
 }

@@ -68,6 +68,7 @@ TEST(ClientCredentials, FileAndTextExcludeEachOther) {
 
 TEST(ClientCredentials, PrefersThePfxAndSendsPemTextAsDer) {
     pix::ClientCredentials c;
+    EXPECT_EQ(c.describeForLog(), "Certificado: (nenhum), Chave: (nenhum)");
     c.setCertificado("-----BEGIN CERTIFICATE-----\nAAECAwQ=\n-----END CERTIFICATE-----\n");
     c.setArquivoChavePrivada("key.pem");
     c.setPFXSenha("senha-pfx");

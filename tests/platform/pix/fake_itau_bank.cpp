@@ -68,6 +68,10 @@ void FakeItauBank::route(const char* method, const std::string& pattern, bool ne
             problem(res, 403, "Forbidden", "certificado de cliente exigido");
             return;
         }
+        if (const Handler replacement = replacementFor(req.path)) {
+            replacement(req, res);
+            return;
+        }
         handler(req, res);
     };
     const std::string m = method;
@@ -242,6 +246,26 @@ void FakeItauBank::addCertificateRoute(const std::string& path, bool production,
               lastCsrDigest_ = OBJ_nid2sn(digest);
               res.set_content(signedCertificate, "text/plain");
           });
+}
+
+void FakeItauBank::answerWith(const std::string& pathPart, Handler answer) {
+    std::lock_guard lock(mutex_);
+    replacements_.emplace_back(pathPart, std::move(answer));
+}
+
+void FakeItauBank::answerNormally() {
+    std::lock_guard lock(mutex_);
+    replacements_.clear();
+}
+
+FakeItauBank::Handler FakeItauBank::replacementFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [pathPart, answer] : replacements_) {
+        if (path.find(pathPart) != std::string::npos) {
+            return answer;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<SeenRequest> FakeItauBank::requests() const {

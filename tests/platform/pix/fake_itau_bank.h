@@ -29,6 +29,17 @@ class FakeItauBank {
 
     std::string host() const { return server_.host(); }
 
+    // Points an Itaú PSP, of either component family, at this bank with the credentials it
+    // accepts and the test PKI's client certificate.
+    template <class ItauPsp>
+    void connect(ItauPsp& psp, const testing_tls::TestCertificates& pki) const {
+        psp.Hosts = {host(), host(), host(), pki.caFile};
+        psp.setClientID(clientId);
+        psp.setClientSecret(clientSecret);
+        psp.credentials().setArquivoCertificado(pki.clientCertificateFile);
+        psp.credentials().setArquivoChavePrivada(pki.clientKeyFile);
+    }
+
     // What the token services accept and hand out.
     std::string clientId = "client-id-123";
     std::string clientSecret = "segredo-do-cliente-XYZ";
@@ -39,6 +50,13 @@ class FakeItauBank {
         "-----BEGIN CERTIFICATE-----\nMIIBcertificadoassinado\n-----END CERTIFICATE-----\n"
         "Secret: novo-segredo-do-banco-777\n";
     bool sendCopiaECola = true;
+
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // From now on, requests whose path contains `pathPart` get `answer` (a redirect, a silent
+    // or oversized body, a malformed charge) in place of the bank's own; they are still
+    // recorded, after the client-certificate check.
+    void answerWith(const std::string& pathPart, Handler answer);
+    void answerNormally();  // drops every handler put in place
 
     std::vector<SeenRequest> requests() const;
     std::vector<SeenRequest> requestsTo(const std::string& pathPart) const;
@@ -53,7 +71,8 @@ class FakeItauBank {
     std::string lastCsrDigest() const;
 
   private:
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // The handler a test put in place for this path, if any.
+    Handler replacementFor(const std::string& path) const;
     void route(const char* method, const std::string& pattern, bool needsClientCertificate,
                Handler handler);
     bool authorised(const httplib::Request& request, bool sandbox) const;
@@ -67,6 +86,7 @@ class FakeItauBank {
 
     mutable std::mutex mutex_;
     std::vector<SeenRequest> requests_;
+    std::vector<std::pair<std::string, Handler>> replacements_;
     std::map<std::string, nlohmann::json> cobs_;
     std::map<std::string, nlohmann::json> cobvs_;
     std::map<std::int64_t, nlohmann::json> locations_;

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/pix/brcode.h"
+#include "platform/pix/itau.h"
 #include "platform/pix/psp.h"
 
 namespace {
@@ -142,6 +144,49 @@ TEST_F(PixClientTest, LinksThePspBothWaysAndForgetsItWhenItGoes) {
     client.setPSP(nullptr);
     EXPECT_EQ(lines.back(), "Atribuindo PSP: Nil");
     EXPECT_EQ(survivor.PixCD(), nullptr);
+
+    // A PSP that goes away while linked is named by its own class, not its base's.
+    {
+        pix::PspItau itau("Banco");
+        client.setPSP(&itau);
+    }
+    EXPECT_EQ(lines.back(), "Removendo PSP: PspItau, Nome: Banco");
+    EXPECT_EQ(client.PSP(), nullptr);
+}
+
+TEST_F(PixClientTest, QrCodesRefuseWhatTheRulesForbidAndLogIt) {
+    pix::Psp psp;
+    client.setPSP(&psp);
+    psp.setChavePIX("fulano@empresa.com.br");
+    client.recebedor().setNome("Loja");
+    client.recebedor().setCidade("Natal");
+    struct Case {
+        const char* name;
+        std::function<std::string()> build;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"negative amount", [&] { return client.GerarQRCodeEstatico("", "", -5); },
+         "Valor negativo no BR Code: -5.00"},
+        {"amount out of range",
+         [&] { return client.GerarQRCodeDinamico("pix.banco.test/1", "", 1e300); },
+         "Valor fora da faixa: 1e+300"},
+        {"TxId of 26", [&] { return client.GerarQRCodeEstatico("", std::string(26, 'T'), 1); },
+         "TxId inválido: \"TTTTTTTTTTTTTTTTTTTTTTTTTT\" (use *** ou de 1 a 25 letras e dígitos, "
+         "sem acentos)"},
+        {"plain http location",
+         [&] { return client.GerarQRCodeDinamico("http://pix.banco.test/1", "", 0); },
+         "URL do payload deve usar https: http://pix.banco.test/1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.build();
+            ADD_FAILURE() << c.name << ": built";
+        } catch (const pix::PixException& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+        EXPECT_EQ(lines.back(), std::string("PixException: ") + c.message) << c.name;
+    }
 }
 
 TEST_F(PixClientTest, WritesTheFileOnlyForUnhandledLinesWithinTheLevel) {

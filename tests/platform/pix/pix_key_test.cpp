@@ -21,6 +21,10 @@ TEST(PixKey, DetectsEachKindByTheDirectoryRules) {
         {"11222333000181", pix::tchCNPJ},
         {"11222333000180", pix::tchNenhuma},
         {"+5511987654321", pix::tchCelular},
+        {"+12", pix::tchCelular},                // the shortest number the rule allows
+        {"+123456789012345", pix::tchCelular},   // 15 digits, the longest
+        {"+1234567890123456", pix::tchNenhuma},  // 16 digits
+        {"+1", pix::tchNenhuma},
         {"+55119876543210000", pix::tchNenhuma},
         {"+0511987654321", pix::tchNenhuma},
         {"5511987654321", pix::tchNenhuma},

@@ -6,6 +6,7 @@
 #include "platform/pix/endpoint.h"
 #include "platform/pix/psp.h"
 #include "tests/platform/http/test_https_server.h"
+#include "tests/platform/pix/credential_trap.h"
 
 namespace {
 
@@ -79,6 +80,12 @@ class PspEngineTest : public ::testing::Test {
             s.Post("/redirect/" + std::to_string(code), redirect);
             s.Put("/redirect/" + std::to_string(code), redirect);
         }
+        s.Get("/slow-loop", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            res.status = 302;
+            res.set_header("Location", "/slow-loop");
+        });
         s.Get("/loop", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             res.status = 302;
@@ -221,6 +228,17 @@ TEST_F(PspEngineTest, ARedirectLoopEndsWithTheTwelfthAnswer) {
     EXPECT_EQ(std::find(log.begin(), log.end(), "  Redirect: 12"), log.end());
 }
 
+TEST_F(PspEngineTest, TheTimeLimitHoldsForTheWholeRedirectChain) {
+    psp.VerificarAutenticacao();
+    client.TimeOut = 1000;  // each hop takes 400 ms: twelve would take almost five seconds
+    divertTo("/slow-loop");
+    EXPECT_THROW(psp.epCob().ConsultarCobrancaImediata("tx1"), std::runtime_error);
+    const auto seen = hitsCopy();
+    EXPECT_LE(std::count_if(seen.begin(), seen.end(),
+                            [](const Hit& h) { return h.path == "/slow-loop"; }),
+              4);
+}
+
 TEST_F(PspEngineTest, DecompressesRealGzipAndKeepsAPlainBodyUnderAGzipHeader) {
     divertTo("/fake-gzip");
     ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
@@ -325,6 +343,34 @@ TEST_F(PspEngineTest, TheTokenExchangeNeverReachesTheLog) {
         EXPECT_EQ(line.find("S3CR3T"), std::string::npos) << line;
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "  Req.Header: Authorization: ***"), log.end());
+}
+
+// A PSP that never holds a token: its calls carry no credential.
+class OpenPsp : public pix::Psp {
+  public:
+    std::string origin;
+    std::string ObterURLAmbiente(pix::TipoAmbiente) override { return origin + "/api"; }
+};
+
+TEST(PspRedirectWithoutCredentials, MayLeadToAnotherOrigin) {
+    testing_pix::CredentialTrap elsewhere(pki(), testing_pix::CredentialTrap::Scheme::Https);
+    TestHttpsServer server(pki(), ClientCertificate::NotAsked);
+    server.server().Get(R"(/api/cob/(\w+))", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", elsewhere.origin() + "/cob/tx1");
+    });
+    server.start();
+    pix::PixClient client;
+    OpenPsp psp;
+    psp.origin = server.origin();
+    psp.ArqCA = pki().caFile;
+    client.setPSP(&psp);
+
+    ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
+    EXPECT_EQ(psp.epCob().CobCompleta.txid, "FORJADA");
+    ASSERT_EQ(elsewhere.visits().size(), 1u);
+    EXPECT_EQ(elsewhere.visits()[0].path, "/cob/tx1");
+    EXPECT_TRUE(elsewhere.visitsWithCredentials().empty());
 }
 
 TEST(PspErrors, NeedsALinkedClientAndABaseUrl) {

@@ -4,40 +4,15 @@
 
 #include "platform/pix/endpoint.h"
 #include "platform/pix/itau.h"
-#include "tests/platform/pix/fake_itau_bank.h"
+#include "tests/platform/pix/psp_itau_fixture.h"
 
 namespace {
 
-using testing_pix::FakeItauBank;
-using testing_tls::TestCertificates;
+using PspItauTest = testing_pix::PspItauFixture;
 
-const TestCertificates& pki() {
-    static const TestCertificates certificates;
-    return certificates;
+const testing_tls::TestCertificates& pki() {
+    return testing_pix::testPki();
 }
-
-class PspItauTest : public ::testing::Test {
-  protected:
-    PspItauTest() : bank(pki()) {
-        psp.Hosts = {bank.host(), bank.host(), bank.host(), pki().caFile};
-        psp.setClientID(bank.clientId);
-        psp.setClientSecret(bank.clientSecret);
-        psp.credentials().setArquivoCertificado(pki().clientCertificateFile);
-        psp.credentials().setArquivoChavePrivada(pki().clientKeyFile);
-        psp.setChavePIX("fulano@empresa.com.br");
-        client.setPSP(&psp);
-    }
-
-    bool createCharge(const std::string& txid) {
-        psp.epCob().CobSolicitada.chave = psp.ChavePIX();
-        psp.epCob().CobSolicitada.valorOriginal = 150000;
-        return psp.epCob().CriarCobrancaImediata(txid);
-    }
-
-    FakeItauBank bank;
-    pix::PixClient client;
-    pix::PspItau psp;
-};
 
 TEST_F(PspItauTest, SandboxSpeaksWithoutClientCertificateAndWithTheSandboxToken) {
     client.Ambiente = pix::ambTeste;
@@ -132,6 +107,85 @@ TEST_F(PspItauTest, DueDateChargesAreCreatedAndRevised) {
     EXPECT_EQ(cobv.problema().title, "CobVNaoEncontrada");
     ASSERT_EQ(cobv.problema().violacoes.size(), 1u);
     EXPECT_EQ(cobv.problema().violacoes[0].propriedade, "txid");
+}
+
+TEST_F(PspItauTest, ANegativeAmountNeverLeaves) {
+    psp.epCob().CobSolicitada.chave = psp.ChavePIX();
+    psp.epCob().CobSolicitada.valorOriginal = -50000;
+    try {
+        psp.epCob().CriarCobrancaImediata("TXNEG1");
+        FAIL() << "sent";
+    } catch (const pix::PixException& e) {
+        EXPECT_STREQ(e.what(), "Valor negativo na cobrança: valor.original = -5.00");
+    }
+
+    struct Case {
+        const char* name;
+        void (*change)(pix::CobVSolicitada&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"original", [](pix::CobVSolicitada& c) { c.valorOriginal = -1000000; },
+         "Valor negativo na cobrança: valor.original = -100.00"},
+        {"fine",
+         [](pix::CobVSolicitada& c) {
+             c.multa = {2, -20000};
+         },
+         "Valor negativo na cobrança: valor.multa.valorPerc = -2.00"},
+        {"interest",
+         [](pix::CobVSolicitada& c) {
+             c.juros = {2, -100};
+         },
+         "Valor negativo na cobrança: valor.juros.valorPerc = -0.01"},
+        {"fixed-date discount",
+         [](pix::CobVSolicitada& c) {
+             c.desconto.modalidade = 1;
+             c.desconto.descontoDataFixa = {{core::DateTime::fromDate(2030, 1, 31), -50000}};
+         },
+         "Valor negativo na cobrança: valor.desconto.descontoDataFixa.valorPerc = -5.00"},
+    };
+    for (const Case& c : cases) {
+        pix::CobVSolicitada cob;
+        cob.chave = psp.ChavePIX();
+        cob.valorOriginal = 990000;
+        c.change(cob);
+        psp.epCobV().CobVSolicitada = cob;
+        try {
+            psp.epCobV().CriarCobranca("TXNEG2");
+            ADD_FAILURE() << c.name << ": sent";
+        } catch (const pix::PixException& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+    }
+    EXPECT_TRUE(bank.requests().empty());  // not even a token was asked for
+    EXPECT_EQ(log.back(),
+              "PixException: Valor negativo na cobrança: "
+              "valor.desconto.descontoDataFixa.valorPerc = -5.00");
+}
+
+TEST(PspItauHosts, AHostSettingNamesAServerAndNothingElse) {
+    for (const char* host : {"http://x", "https://banco.test", "banco.test/api", "user@banco.test",
+                             "banco.test:porta", " banco.test"}) {
+        pix::PixClient client;
+        pix::PspItau psp;
+        psp.Hosts.portalHost = host;
+        client.setPSP(&psp);
+        try {
+            psp.epCob().ConsultarCobrancaImediata("TX");
+            ADD_FAILURE() << host << " accepted";
+        } catch (const pix::PixException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Endereço do PSP inválido em ERP_PIX_ITAU_PORTAL_HOST: \"") +
+                          host +
+                          "\" (informe só o nome do servidor, com a porta se preciso, sem "
+                          "https:// nem caminho)");
+        }
+    }
+    for (const char* host : {"banco.test", "127.0.0.1:8443", "[::1]:443", "api-pix.banco.test"}) {
+        const pix::ItauHosts hosts{"", "", host, ""};
+        EXPECT_EQ(pix::itau::tokenUrl(pix::ambTeste, hosts),
+                  std::string("https://") + host + "/api/jwt");
+    }
 }
 
 TEST(PspItauHosts, AMissingHostIsAConfigurationError) {

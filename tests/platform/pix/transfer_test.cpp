@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "platform/core/errors.h"
+
 namespace {
 
 // Deflates with the window bits given: 15 zlib, 15+16 gzip, -15 raw.
@@ -65,29 +67,33 @@ TEST(DecodeBody, InflatesOnlyWhenTheHeaderNamesItAndTheSignatureMatches) {
          deflated(json, 15 + 16).substr(0, 12)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pix::decodeBody(c.body, c.encoding), c.expected) << c.name;
+        EXPECT_EQ(pix::decodeBody(c.body, c.encoding, pix::kDefaultMaxInflatedBytes), c.expected)
+            << c.name;
     }
 }
 
-TEST(RedirectTarget, ResolvesTheLocationHeader) {
+TEST(DecodeBody, StopsInflatingAtTheLimit) {
+    const std::string big(100'000, 'a');
     struct Case {
-        const char* previous;
-        const char* location;
-        const char* expected;
+        const char* name;
+        std::string body;
+        const char* encoding;
     };
     const Case cases[] = {
-        {"https://a.test/x/y", "https://b.test/z", "https://b.test/z"},
-        {"https://a.test/x/y", "HTTP://b.test/z", "HTTP://b.test/z"},
-        {"https://a.test/x/y", "ftp://b.test/z", "ftp://b.test/z"},
-        {"https://a.test/x/y", "www.b.test/z", "www.b.test/z"},
-        {"https://a.test/x/y", "  https://b.test/z ; rel=next", "https://b.test/z"},
-        {"https://a.test/x/y", "//b.test/z", "https://b.test/z"},
-        {"https://a.test:8443/x/y?q=1", "/z/w", "https://a.test:8443/z/w"},
-        {"https://a.test/x/y", "z", "https://a.test/x/z"},
-        {"https://a.test/x/", "z?k=v", "https://a.test/x/z?k=v"},
+        {"gzip", deflated(big, 15 + 16), "gzip"},
+        {"zlib", deflated(big, 15), "deflate"},
+        {"deflated zip", zipped(big, true), "compress"},
+        {"stored zip", zipped(big, false), "gzip"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pix::redirectTarget(c.previous, c.location), c.expected) << c.location;
+        EXPECT_EQ(pix::decodeBody(c.body, c.encoding, big.size()), big) << c.name;
+        try {
+            pix::decodeBody(c.body, c.encoding, big.size() - 1);
+            ADD_FAILURE() << c.name << ": inflated past the limit";
+        } catch (const core::Error& e) {
+            EXPECT_STREQ(e.what(), "Resposta descomprimida excede o limite de 99999 bytes")
+                << c.name;
+        }
     }
 }
 
