@@ -22,7 +22,12 @@ const char* hostUsage() {
            "\n"
            "Loads the order query library, hands it a connection to the ERP database and shows\n"
            "the order query screen. Without --db it uses the demo database in the user's data\n"
-           "folder, creating it on first run.\n";
+           "folder, creating it on first run and dating its latest invoices today.\n"
+           "\n"
+           "  --language N   1 Portuguese (the default), 2 Spanish, 3 English\n"
+           "  --company N    the session's company (default 1)\n"
+           "  --modeless     show the screen without waiting; the host ends when it closes\n"
+           "  --screenshot FILE  write the screen as it first shows to a PNG file, headless\n";
 }
 
 HostOptions parseHostOptions(const std::vector<std::string>& args) {

@@ -49,12 +49,13 @@ db::ParamList readSettings(const fs::path& folder) {
 }  // namespace
 
 void ensureDemoDatabase(const fs::path& folder, std::ostream& out) {
-    if (holdsDatabase(folder)) {
-        return;
+    if (!holdsDatabase(folder)) {
+        fs::create_directories(folder);
+        out << "Creating the demo database in " << folder.string() << " ...\n";
+        erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 1);
     }
-    fs::create_directories(folder);
-    out << "Creating the demo database in " << folder.string() << " ...\n";
-    erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 1);
+    // The first screen lists the orders invoiced today: the demo's latest invoicing day is
+    // brought to today whenever the host opens it, on the day it was made or any later one.
     erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
 }
 

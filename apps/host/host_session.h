@@ -6,7 +6,8 @@
 #include "apps/host/host_options.h"
 #include "platform/db/database.h"
 
-// Creates the demo database in `folder` unless it holds one already.
+// Creates the demo database in `folder` unless it holds one already, and brings its latest
+// invoicing day to today.
 void ensureDemoDatabase(const std::filesystem::path& folder, std::ostream& out);
 
 // The host's own connection to the ERP database: opened as the user, with the role, the

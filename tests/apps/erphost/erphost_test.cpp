@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
 #include "tests/apps/program_run.h"
 #include "tests/erpdb/demo_folder.h"
@@ -44,6 +45,8 @@ TEST(ErphostTest, WrongOptionsGiveTheUsageAndExitTwo) {
     const ProgramRun help = runHost({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--modeless"), std::string::npos);
+    EXPECT_NE(help.out.find("1 Portuguese"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("3 English"), std::string::npos) << help.out;
 }
 
 void replaceSetting(const fs::path& folder, const std::string& key, const std::string& value) {
@@ -155,6 +158,42 @@ TEST(ErphostTest, TheLibrarysSettingsFileIsReadOrRefusedWithAReason) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.complaint), std::string::npos) << c.name << ": " << run.err;
     }
+}
+
+// The latest invoicing day of a demo folder, as the database holds it.
+std::string latestInvoicingDay(const fs::path& folder) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open((folder / "VORTA_VEN.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT date(max(DATA_FATURAMENTO)) FROM PEDIDO", -1, &stmt, nullptr);
+    std::string day;
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0)) {
+        day = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return day;
+}
+
+// Without --db the host makes its demo on first run and, on any later day, brings the demo's
+// latest invoicing day to today, so that the first screen has orders to show.
+TEST(ErphostTest, TheDemoOpensWithOrdersInvoicedTodayOnAnyDay) {
+    erpdb_test::ScratchDemoFolder home;
+    apps_test::EnvironmentChanges environment = kNoDisplay;
+    environment["XDG_DATA_HOME"] = home.path().string();
+    environment["CONSULTAPEDIDOS_SETTINGS"] = std::nullopt;
+    const fs::path png = home.path() / "first.png";
+    const ProgramRun first = runHost({"--screenshot", png.string()}, environment);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const fs::path demo = home.path() / "erphost" / "demo-database";
+    const std::string today = core::DateTime::now().toSortable().substr(0, 10);
+    ASSERT_EQ(latestInvoicingDay(demo), today);
+
+    erpdb::moveDemoOrdersTo(demo, core::DateTime(core::DateTime::now().days() - 10));
+    ASSERT_NE(latestInvoicingDay(demo), today);
+    const ProgramRun later = runHost({"--screenshot", png.string()}, environment);
+    ASSERT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_EQ(latestInvoicingDay(demo), today);
 }
 
 void setServerClockAhead(const fs::path& folder, int seconds) {

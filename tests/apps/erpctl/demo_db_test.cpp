@@ -1,0 +1,46 @@
+// erpctl demo-db as a new user meets it: the demo it makes shows orders on the order query's
+// first screen (the orders invoiced today), and an older demo is brought back to today.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "erpdb/demo_dates.h"
+#include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/platform/xls/xls_reader.h"
+
+namespace erpctl_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string today() {
+    return core::DateTime::now().toSortable().substr(0, 10);
+}
+
+// The csv lines of the orders of company 1 invoiced today, header first.
+int ordersInvoicedToday(const fs::path& folder) {
+    const ErpctlRun run =
+        runErpctl({"orders", "--db", folder.string(), "--user", "DEMO", "--company", "1", "--from",
+                   today(), "--to", today(), "--kind", "F", "--format", "csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return static_cast<int>(std::count(run.out.begin(), run.out.end(), '\n')) - 1;
+}
+
+TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) {
+    xls::test::ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "demo";
+    const ErpctlRun created = runErpctl({"demo-db", "create", folder.string(), "--size", "small"});
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_GT(ordersInvoicedToday(folder), 0);
+
+    // Ten days later, as the user sees it.
+    erpdb::moveDemoOrdersTo(folder, core::DateTime(core::DateTime::now().days() - 10));
+    EXPECT_EQ(ordersInvoicedToday(folder), 0);
+    const ErpctlRun moved = runErpctl({"demo-db", "today", folder.string()});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_GT(ordersInvoicedToday(folder), 0);
+}
+
+}  // namespace
+}  // namespace erpctl_test
