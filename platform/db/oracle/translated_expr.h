@@ -10,6 +10,9 @@ struct TranslatedExpr {
     enum class Kind { Other, Number, String, Null, Parameter, Column, Date };
 
     std::string sql;
+    // For an expression that computes a number: the form in which the dialect's number
+    // functions pass it to each other, exact to 38 digits (see number_sql.h). Empty otherwise.
+    std::string decimalSql;
     Kind kind = Kind::Other;
     std::vector<std::string> qualifiers;  // table aliases its column references name, upper case
 

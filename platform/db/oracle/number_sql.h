@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/oracle/translated_expr.h"
+
+namespace db::oracle {
+
+// How the translated SQL spells Oracle's NUMBER arithmetic; the one place that knows it.
+//
+// SQLite has no exact decimals, so every operation is one of the dialect's number functions
+// (oracle_number_functions.h). An expression that computes a number carries two forms:
+// `decimalSql`, which hands the exact result to the next number function (a value beyond
+// what a REAL holds travels as a BLOB of its digits), and `sql`, the same value as the rest
+// of the statement reads it: the nearest REAL. Columns, subquery results and stored values
+// are therefore REALs standing for their shortest decimal, and the engine compares them
+// exactly as they are.
+
+// The form a number function takes of an operand.
+std::string numberOperand(const TranslatedExpr& e);
+
+// Gives `e` the number form `decimal`, and the engine form read from it.
+void setNumberForm(TranslatedExpr& e, const std::string& decimal);
+
+// left op right for op one of + - * /. + and - also move dates by days.
+TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right);
+TranslatedExpr negation(const TranslatedExpr& operand);
+
+// Whether Oracle's function NAME (upper case) is a NUMBER function that numberCall spells.
+bool isNumberFunction(const std::string& name);
+// ROUND, TRUNC, MOD, TO_NUMBER, SUM or AVG over the operands' number forms.
+TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
+                          const std::vector<TranslatedExpr>& args);
+
+// left op right (op in SQLite's spelling) compared exactly, when either side computes a
+// number; nullopt leaves the comparison to the engine, which keeps its indexes.
+std::optional<std::string> exactComparison(const TranslatedExpr& left, const std::string& op,
+                                           const TranslatedExpr& right);
+
+// A number literal with more digits than a REAL keeps gets its digits as its number form.
+void keepLiteralDigits(TranslatedExpr& literal);
+
+}  // namespace db::oracle
