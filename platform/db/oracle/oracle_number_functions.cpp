@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/db/database_error.h"
@@ -149,15 +150,23 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // SUM and AVG add the rows' numbers exactly. SQLite hands the aggregate zeroed memory, which
-// is an empty total.
+// is an empty total once aligned for the decimal's 128-bit magnitude.
 struct Total {
     Decimal sum;
     std::int64_t count = 0;
 };
 
+// `bytes` 0 only finds the total of a group that has one.
+Total* totalOf(sqlite3_context* ctx, int bytes) {
+    void* raw = sqlite3_aggregate_context(ctx, bytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (address + alignof(Total) - 1) & ~(alignof(Total) - 1);
+    return raw ? reinterpret_cast<Total*>(aligned) : nullptr;
+}
+
 void totalStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        auto* total = static_cast<Total*>(sqlite3_aggregate_context(ctx, sizeof(Total)));
+        Total* total = totalOf(ctx, sizeof(Total) + alignof(Total));
         if (!total)
             return sqlite3_result_error_nomem(ctx);
         if (isNull(argv[0]))
@@ -168,7 +177,7 @@ void totalStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 const Total* finalTotal(sqlite3_context* ctx) {
-    const auto* total = static_cast<const Total*>(sqlite3_aggregate_context(ctx, 0));
+    const Total* total = totalOf(ctx, 0);
     return total && total->count > 0 ? total : nullptr;
 }
 
