@@ -45,9 +45,14 @@ TranslatedExpr negation(const TranslatedExpr& operand) {
     return e;
 }
 
-bool isNumberFunction(const std::string& name) {
-    return name == "ROUND" || name == "TRUNC" || name == "MOD" || name == "TO_NUMBER" ||
-           name == "SUM" || name == "AVG";
+std::optional<std::pair<size_t, size_t>> numberFunctionArity(const std::string& name) {
+    if (name == "ROUND" || name == "TRUNC")
+        return std::pair<size_t, size_t>{1, 2};
+    if (name == "MOD")
+        return std::pair<size_t, size_t>{2, 2};
+    if (name == "TO_NUMBER" || name == "SUM" || name == "AVG")
+        return std::pair<size_t, size_t>{1, 1};
+    return std::nullopt;
 }
 
 TranslatedExpr numberCall(const std::string& name, const std::string& distinct,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/oracle/translated_expr.h"
@@ -28,8 +29,9 @@ void setNumberForm(TranslatedExpr& e, const std::string& decimal);
 TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right);
 TranslatedExpr negation(const TranslatedExpr& operand);
 
-// Whether Oracle's function NAME (upper case) is a NUMBER function that numberCall spells.
-bool isNumberFunction(const std::string& name);
+// The fewest and most arguments of Oracle's function NAME (upper case) when it is a NUMBER
+// function that numberCall spells; nullopt for any other function.
+std::optional<std::pair<size_t, size_t>> numberFunctionArity(const std::string& name);
 // ROUND, TRUNC, MOD, TO_NUMBER, SUM or AVG over the operands' number forms.
 TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
                           const std::vector<TranslatedExpr>& args);

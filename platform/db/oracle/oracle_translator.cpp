@@ -896,7 +896,6 @@ class Translator {
                     take();
                     TranslatedExpr e;
                     e.sql = "oracle_sysdate()";
-                    e.kind = Kind::Date;
                     return e;
                 }
                 if (word == "USER") {
@@ -1019,33 +1018,28 @@ class Translator {
             args = listItems();
         expectSymbol(")");
         TranslatedExpr e;
-        if (isNumberFunction(name)) {
-            requireArgs(name, args, 1, name == "ROUND" || name == "TRUNC" || name == "MOD" ? 2 : 1);
-            if (name == "MOD")
-                requireArgs(name, args, 2, 2);
+        if (const auto arity = numberFunctionArity(name)) {
+            requireArgs(name, args, arity->first, arity->second);
             e = numberCall(name, distinct, args);
         } else {
             e.sql = callText(name, distinct, args);
             if (name == "NVL" || name == "COALESCE")
-                keepNumberForms(e, "ifnull(", args);
+                keepNumberForms(e, args);
             if (name == "DECODE" && decodeComputesNumber(args))
                 setNumberForm(e, decode(args, numberOperand));
         }
         for (const TranslatedExpr& a : args)
             absorb(e, a);
-        if (name == "TO_DATE")
-            e.kind = Kind::Date;
         return e;
     }
 
     // NVL and COALESCE hand on the number their arguments compute.
-    static void keepNumberForms(TranslatedExpr& e, const std::string& function,
-                                const std::vector<TranslatedExpr>& args) {
+    static void keepNumberForms(TranslatedExpr& e, const std::vector<TranslatedExpr>& args) {
         if (std::none_of(args.begin(), args.end(),
                          [](const TranslatedExpr& a) { return !a.decimalSql.empty(); })) {
             return;
         }
-        std::string decimal = args.size() > 2 ? "coalesce(" : function;
+        std::string decimal = "coalesce(";
         for (size_t i = 0; i < args.size(); ++i)
             decimal += (i ? ", " : "") + numberOperand(args[i]);
         setNumberForm(e, decimal + ")");
