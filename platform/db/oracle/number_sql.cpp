@@ -34,8 +34,17 @@ TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedE
     e.addQualifiers(left);
     e.addQualifiers(right);
     e.outerQualifier = left.outerQualifier.empty() ? right.outerQualifier : left.outerQualifier;
-    setNumberForm(
-        e, std::string(function) + "(" + numberOperand(left) + ", " + numberOperand(right) + ")");
+    const std::string call =
+        std::string(function) + "(" + numberOperand(left) + ", " + numberOperand(right) + ")";
+    const bool leftDate = left.kind == TranslatedExpr::Kind::Date;
+    const bool rightDate = right.kind == TranslatedExpr::Kind::Date;
+    if (leftDate != rightDate && (op == '+' || op == '-')) {
+        // A date moved by days is a date: the engine compares it as it is, on its indexes.
+        e.sql = call;
+        e.kind = TranslatedExpr::Kind::Date;
+        return e;
+    }
+    setNumberForm(e, call);
     return e;
 }
 

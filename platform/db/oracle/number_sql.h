@@ -25,7 +25,8 @@ std::string numberOperand(const TranslatedExpr& e);
 // Gives `e` the number form `decimal`, and the engine form read from it.
 void setNumberForm(TranslatedExpr& e, const std::string& decimal);
 
-// left op right for op one of + - * /. + and - also move dates by days.
+// left op right for op one of + - * /. + and - also move dates by days; a known date (SYSDATE,
+// TO_DATE) moved by days stays a date and has no number form.
 TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right);
 TranslatedExpr negation(const TranslatedExpr& operand);
 

@@ -896,6 +896,7 @@ class Translator {
                     take();
                     TranslatedExpr e;
                     e.sql = "oracle_sysdate()";
+                    e.kind = Kind::Date;
                     return e;
                 }
                 if (word == "USER") {
@@ -1030,6 +1031,8 @@ class Translator {
         }
         for (const TranslatedExpr& a : args)
             absorb(e, a);
+        if (name == "TO_DATE")
+            e.kind = Kind::Date;
         return e;
     }
 
