@@ -447,25 +447,25 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
     return Decimal::normalized(negative, quotient, exponent);
 }
 
-Decimal Decimal::rounded(int places) const {
+Decimal Decimal::cut(int places, bool rounding) const {
     places = std::clamp(places, -200, 200);
     const int drop = -places - exponent_;
     if (drop <= 0)
         return *this;
     if (drop > digitCount(magnitude_))
         return {};
+    // Half away from zero needs only the first digit dropped.
     const Magnitude scaled = magnitude_ / kPowers[drop - 1];
-    return normalized(negative_, scaled / 10 + (scaled % 10 >= 5 ? 1 : 0), -places);
+    const bool up = rounding && scaled % 10 >= 5;
+    return normalized(negative_, scaled / 10 + (up ? 1 : 0), -places);
+}
+
+Decimal Decimal::rounded(int places) const {
+    return cut(places, true);
 }
 
 Decimal Decimal::truncated(int places) const {
-    places = std::clamp(places, -200, 200);
-    const int drop = -places - exponent_;
-    if (drop <= 0)
-        return *this;
-    if (drop > digitCount(magnitude_))
-        return {};
-    return normalized(negative_, magnitude_ / kPowers[drop], -places);
+    return cut(places, false);
 }
 
 Decimal Decimal::remainder(const Decimal& divisor) const {

@@ -82,6 +82,8 @@ class Decimal {
     // The power of ten of the leading digit: 2 for 508.73.
     int leadingExponent() const;
     static Decimal sum(const Decimal& a, const Decimal& b, bool subtract);
+    // The value at `places` decimals, rounded half away from zero or cut toward zero.
+    Decimal cut(int places, bool rounding) const;
 
     friend class WideDecimal;
 
