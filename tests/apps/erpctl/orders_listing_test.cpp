@@ -274,10 +274,11 @@ TEST(OrdersListingTest, NumbersAreWrittenAsTheShortestDecimalOfTheirValue) {
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     EXPECT_NE(lines.out.find(" 508.73 "), std::string::npos);
 
-    const ErpctlRun sql = runErpctl({"sql", "--db", erpdb_test::smallDemoFolder().string(),
-                                     "--user", "DEMO", "select round(12.75*39.9,2) from dual"});
+    const ErpctlRun sql =
+        runErpctl({"sql", "--db", erpdb_test::smallDemoFolder().string(), "--user", "DEMO",
+                   "select round(12.75*39.9,2) valor from dual"});
     ASSERT_EQ(sql.exitCode, 0) << sql.err;
-    EXPECT_EQ(sql.out, "ROUND(12.75*39.9,2)\n508.73\n");
+    EXPECT_EQ(sql.out, "VALOR\n508.73\n");
 }
 
 TEST(OrdersListingTest, DivisionByZeroIsAnErrorNotAnEmptyCell) {
