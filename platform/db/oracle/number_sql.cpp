@@ -6,11 +6,48 @@
 namespace db::oracle {
 namespace {
 
-std::string operands(const std::vector<TranslatedExpr>& args) {
-    std::string out;
-    for (size_t i = 0; i < args.size(); ++i)
-        out += (i ? ", " : "") + numberOperand(args[i]);
-    return out;
+using Kind = TranslatedExpr::Kind;
+
+struct Program {
+    std::vector<std::string> steps;
+    std::vector<std::string> operands;
+};
+
+// An expression as a program: its own, a literal as a constant, anything else as an operand.
+Program programOf(const TranslatedExpr& e) {
+    if (!e.program.empty())
+        return {e.program, e.programOperands};
+    if (e.kind == Kind::Number)
+        return {{"#" + e.sql}, {}};
+    return {{"$0"}, {numberOperand(e)}};
+}
+
+// Appends `b` to `a`, numbering b's operands after a's.
+void append(Program& a, const Program& b) {
+    const size_t offset = a.operands.size();
+    for (const std::string& step : b.steps) {
+        a.steps.push_back(step[0] == '$' ? "$" + std::to_string(offset + std::stoul(step.substr(1)))
+                                         : step);
+    }
+    a.operands.insert(a.operands.end(), b.operands.begin(), b.operands.end());
+}
+
+std::string call(const char* calculator, const Program& p) {
+    std::string steps;
+    for (const std::string& step : p.steps)
+        steps += (steps.empty() ? "" : " ") + step;
+    std::string out = std::string(calculator) + "('" + steps + "'";
+    for (const std::string& operand : p.operands)
+        out += ", " + operand;
+    return out + ")";
+}
+
+void setProgram(TranslatedExpr& e, Program p) {
+    e.decimalSql = call("oracle_calculate_exact", p);
+    e.sql = call("oracle_calculate", p);
+    e.program = std::move(p.steps);
+    e.programOperands = std::move(p.operands);
+    e.kind = Kind::Other;
 }
 
 }  // namespace
@@ -22,35 +59,38 @@ std::string numberOperand(const TranslatedExpr& e) {
 void setNumberForm(TranslatedExpr& e, const std::string& decimal) {
     e.decimalSql = decimal;
     e.sql = "oracle_number(" + decimal + ")";
-    e.kind = TranslatedExpr::Kind::Other;
+    e.program.clear();
+    e.programOperands.clear();
+    e.kind = Kind::Other;
 }
 
 TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right) {
-    const char* function = op == '+'   ? "oracle_add"
-                           : op == '-' ? "oracle_subtract"
-                           : op == '*' ? "oracle_multiply"
-                                       : "oracle_divide";
     TranslatedExpr e;
     e.addQualifiers(left);
     e.addQualifiers(right);
     e.outerQualifier = left.outerQualifier.empty() ? right.outerQualifier : left.outerQualifier;
-    const std::string call =
-        std::string(function) + "(" + numberOperand(left) + ", " + numberOperand(right) + ")";
-    const bool leftDate = left.kind == TranslatedExpr::Kind::Date;
-    const bool rightDate = right.kind == TranslatedExpr::Kind::Date;
+    Program p = programOf(left);
+    append(p, programOf(right));
+    p.steps.emplace_back(1, op);
+    const bool leftDate = left.kind == Kind::Date;
+    const bool rightDate = right.kind == Kind::Date;
     if (leftDate != rightDate && (op == '+' || op == '-')) {
         // A date moved by days is a date: the engine compares it as it is, on its indexes.
-        e.sql = call;
-        e.kind = TranslatedExpr::Kind::Date;
+        e.sql = call("oracle_calculate", p);
+        e.program = std::move(p.steps);
+        e.programOperands = std::move(p.operands);
+        e.kind = Kind::Date;
         return e;
     }
-    setNumberForm(e, call);
+    setProgram(e, std::move(p));
     return e;
 }
 
 TranslatedExpr negation(const TranslatedExpr& operand) {
     TranslatedExpr e = operand;
-    setNumberForm(e, "oracle_subtract(0, " + numberOperand(operand) + ")");
+    Program p = programOf(operand);
+    p.steps.push_back("neg");
+    setProgram(e, std::move(p));
     return e;
 }
 
@@ -66,11 +106,22 @@ std::optional<std::pair<size_t, size_t>> numberFunctionArity(const std::string& 
 
 TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
                           const std::vector<TranslatedExpr>& args) {
-    std::string function = "oracle_" + name;
-    std::transform(function.begin(), function.end(), function.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     TranslatedExpr e;
-    setNumberForm(e, function + "(" + distinct + operands(args) + ")");
+    if (name == "SUM" || name == "AVG") {
+        const std::string aggregate = name == "SUM" ? "oracle_sum(" : "oracle_avg(";
+        setNumberForm(e, aggregate + distinct + numberOperand(args[0]) + ")");
+        return e;
+    }
+    Program p = programOf(args[0]);
+    for (size_t i = 1; i < args.size(); ++i)
+        append(p, programOf(args[i]));
+    std::string step = name == "TO_NUMBER" ? "number" : name == "MOD" ? "mod" : name;
+    std::transform(step.begin(), step.end(), step.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "ROUND" || name == "TRUNC")
+        step += std::to_string(args.size());
+    p.steps.push_back(step);
+    setProgram(e, std::move(p));
     return e;
 }
 
@@ -79,6 +130,10 @@ std::optional<std::string> exactComparison(const TranslatedExpr& left, const std
     if (left.decimalSql.empty() && right.decimalSql.empty())
         return std::nullopt;
     return "oracle_compare(" + numberOperand(left) + ", " + numberOperand(right) + ") " + op + " 0";
+}
+
+std::string convertedToNumber(const TranslatedExpr& e) {
+    return call("oracle_calculate", {{"$0", "number"}, {e.sql}});
 }
 
 void keepLiteralDigits(TranslatedExpr& literal) {

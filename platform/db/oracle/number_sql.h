@@ -11,13 +11,15 @@ namespace db::oracle {
 
 // How the translated SQL spells Oracle's NUMBER arithmetic; the one place that knows it.
 //
-// SQLite has no exact decimals, so every operation is one of the dialect's number functions
-// (oracle_number_functions.h). An expression that computes a number carries two forms:
-// `decimalSql`, which hands the exact result to the next number function (a value beyond
-// what a REAL holds travels as a BLOB of its digits), and `sql`, the same value as the rest
-// of the statement reads it: the nearest REAL. Columns, subquery results and stored values
-// are therefore REALs standing for their shortest decimal, and the engine compares them
-// exactly as they are.
+// SQLite has no exact decimals. A tree of arithmetic (+ - * /, unary minus, ROUND, TRUNC, MOD,
+// TO_NUMBER) becomes one call of the dialect's calculator (oracle_number_functions.h) with
+// the tree's operations in postfix order and its operands as arguments, so that the
+// intermediate results stay exact decimals. An expression that computes a number carries two
+// forms: `decimalSql`, which hands the exact result to the next number function (a value
+// beyond what a REAL holds travels as a BLOB of its digits), and `sql`, the same value as
+// the rest of the statement reads it: the nearest REAL. Columns, subquery results and stored
+// values are therefore REALs standing for their shortest decimal, and the engine compares
+// them exactly as they are.
 
 // The form a number function takes of an operand.
 std::string numberOperand(const TranslatedExpr& e);
@@ -41,6 +43,9 @@ TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
 // number; nullopt leaves the comparison to the engine, which keeps its indexes.
 std::optional<std::string> exactComparison(const TranslatedExpr& left, const std::string& op,
                                            const TranslatedExpr& right);
+
+// TO_NUMBER of `e` as the engine reads it, for text facing a number.
+std::string convertedToNumber(const TranslatedExpr& e);
 
 // A number literal with more digits than a REAL keeps gets its digits as its number form.
 void keepLiteralDigits(TranslatedExpr& literal);

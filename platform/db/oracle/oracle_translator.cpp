@@ -763,7 +763,7 @@ class Translator {
         if (number.kind != Kind::Number)
             return;
         if (value.kind == Kind::Parameter || value.kind == Kind::String) {
-            value.sql = "oracle_to_number(" + value.sql + ")";
+            value.sql = convertedToNumber(value);
             value.kind = Kind::Other;
         }
     }
