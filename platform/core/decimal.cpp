@@ -37,6 +37,15 @@ constexpr std::array<double, 23> kDoublePowers = [] {
 constexpr Magnitude kLargestExactInDouble = Magnitude{1} << 53;
 
 int digitCount(Magnitude m) {
+    if (m <= std::numeric_limits<std::uint64_t>::max()) {
+        // From the bit length: log10(2) is about 1233 / 4096, then one comparison settles it.
+        const auto small = static_cast<std::uint64_t>(m);
+        if (small == 0)
+            return 0;
+        const int bits = 64 - __builtin_clzll(small);
+        const int estimate = (bits * 1233) >> 12;
+        return estimate + (m >= kPowers[estimate] ? 1 : 0);
+    }
     return static_cast<int>(std::upper_bound(kPowers.begin(), kPowers.end(), m) - kPowers.begin());
 }
 

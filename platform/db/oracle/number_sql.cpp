@@ -64,6 +64,13 @@ void setNumberForm(TranslatedExpr& e, const std::string& decimal) {
     e.kind = Kind::Other;
 }
 
+void carryNumberForm(TranslatedExpr& e, const std::string& decimal) {
+    e.decimalSql = decimal;
+    e.program.clear();
+    e.programOperands.clear();
+    e.kind = Kind::Other;
+}
+
 TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right) {
     TranslatedExpr e;
     e.addQualifiers(left);

@@ -26,6 +26,9 @@ std::string numberOperand(const TranslatedExpr& e);
 
 // Gives `e` the number form `decimal`, and the engine form read from it.
 void setNumberForm(TranslatedExpr& e, const std::string& decimal);
+// Gives `e` (CASE, DECODE, NVL), whose engine form is built from its parts' engine forms, the
+// number form built from their number forms.
+void carryNumberForm(TranslatedExpr& e, const std::string& decimal);
 
 // left op right for op one of + - * /. + and - also move dates by days; a known date (SYSDATE,
 // TO_DATE) moved by days stays a date and has no number form.

@@ -994,7 +994,7 @@ class Translator {
         expectWord("END", "ORA-00905: missing keyword");
         e.sql += " END";
         if (computesNumber)
-            setNumberForm(e, decimal + " END");
+            carryNumberForm(e, decimal + " END");
         return e;
     }
 
@@ -1027,7 +1027,7 @@ class Translator {
             if (name == "NVL" || name == "COALESCE")
                 keepNumberForms(e, args);
             if (name == "DECODE" && decodeComputesNumber(args))
-                setNumberForm(e, decode(args, numberOperand));
+                carryNumberForm(e, decode(args, numberOperand));
         }
         for (const TranslatedExpr& a : args)
             absorb(e, a);
@@ -1045,7 +1045,7 @@ class Translator {
         std::string decimal = "coalesce(";
         for (size_t i = 0; i < args.size(); ++i)
             decimal += (i ? ", " : "") + numberOperand(args[i]);
-        setNumberForm(e, decimal + ")");
+        carryNumberForm(e, decimal + ")");
     }
 
     static void requireArgs(const std::string& name, const std::vector<TranslatedExpr>& args,
