@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -9,9 +10,12 @@
 
 namespace {
 
+// The shortest decimal that reads back as the value, in plain notation: 28524.08, never
+// 28524.079999999998 nor 1e+14.
 std::string numberText(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
@@ -48,22 +52,27 @@ std::string csvCell(const std::string& text) {
     return quoted + "\"";
 }
 
-nlohmann::ordered_json jsonCell(db::Field& field) {
+std::string jsonString(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
+
+// Written here rather than by the JSON library, whose numbers are not always the shortest.
+std::string jsonCell(db::Field& field) {
     const core::Variant value = field.value();
     if (value.isNull()) {
-        return nullptr;
+        return "null";
     }
     switch (field.dataType()) {
         case db::FieldType::Integer:
-            return field.asInteger();
+            return std::to_string(field.asInteger());
         case db::FieldType::Float:
-            return field.asFloat();
+            return std::isfinite(field.asFloat()) ? numberText(field.asFloat()) : "null";
         case db::FieldType::DateTime:
-            return field.asDateTime().toSortable();
+            return jsonString(field.asDateTime().toSortable());
         case db::FieldType::String:
             break;
     }
-    return field.asString();
+    return jsonString(field.asString());
 }
 
 // Width of a text as a terminal shows it: UTF-8 continuation bytes take no column.
@@ -89,15 +98,18 @@ void writeCsv(db::Query& query, std::ostream& out) {
 }
 
 void writeJson(db::Query& query, std::ostream& out) {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    out << "[";
+    bool anyRow = false;
     for (query.first(); !query.eof(); query.next()) {
-        nlohmann::ordered_json row = nlohmann::ordered_json::object();
+        out << (anyRow ? ",\n  {" : "\n  {");
         for (size_t c = 0; c < query.fieldCount(); ++c) {
-            row[query.field(c).fieldName()] = jsonCell(query.field(c));
+            out << (c ? ",\n    " : "\n    ") << jsonString(query.field(c).fieldName()) << ": "
+                << jsonCell(query.field(c));
         }
-        rows.push_back(std::move(row));
+        out << (query.fieldCount() ? "\n  }" : "}");
+        anyRow = true;
     }
-    out << rows.dump(2) << "\n";
+    out << (anyRow ? "\n]\n" : "]\n");
 }
 
 void writeTable(db::Query& query, std::ostream& out) {

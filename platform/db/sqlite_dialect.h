@@ -40,6 +40,10 @@ class SqliteDialect {
     // nothing of it runs then. Must be safe to cache by statement text.
     virtual std::shared_ptr<const Translation> translate(std::string_view sql) = 0;
 
+    // Whether the dialect has no empty text: an empty text bound to a statement goes in as
+    // NULL, and an empty text the engine holds comes back as NULL.
+    virtual bool emptyTextIsNull() const { return false; }
+
     // The message a user sees for an error SQLite reported while running a translated
     // statement; by default SQLite's own text.
     virtual std::string describeError(int sqliteCode, std::string_view message) const {

@@ -205,8 +205,9 @@ class SqliteConnection : public Connection {
             rc = sqlite3_bind_int64(stmt, index, *i);
         } else if (const auto* d = v.asFloat()) {
             rc = sqlite3_bind_double(stmt, index, *d);
+        } else if (const std::string text = v.toString(); text.empty() && emptyTextIsNull()) {
+            rc = sqlite3_bind_null(stmt, index);
         } else {
-            const std::string text = v.toString();
             rc = sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()),
                                    SQLITE_TRANSIENT);
         }
@@ -246,7 +247,10 @@ class SqliteConnection : public Connection {
         return result;
     }
 
-    static void readRow(sqlite3_stmt* stmt, int columns, ResultSet& result) {
+    bool emptyTextIsNull() const { return dialect_ && dialect_->emptyTextIsNull(); }
+
+    void readRow(sqlite3_stmt* stmt, int columns, ResultSet& result) const {
+        const bool noEmptyText = emptyTextIsNull();
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
                 case SQLITE_INTEGER:
@@ -260,7 +264,12 @@ class SqliteConnection : public Connection {
                     break;
                 default: {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    result.appendText(std::string_view(text, sqlite3_column_bytes(stmt, c)));
+                    const int bytes = sqlite3_column_bytes(stmt, c);
+                    if (bytes == 0 && noEmptyText) {
+                        result.appendNull();
+                    } else {
+                        result.appendText(std::string_view(text, bytes));
+                    }
                 }
             }
         }

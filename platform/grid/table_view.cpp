@@ -1,12 +1,31 @@
 #include "platform/grid/table_view.h"
 
 #include <algorithm>
+#include <numeric>
 
+#include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
 
 namespace grid {
+namespace {
+
+// Each cell counts as the decimal it shows, so a column of cents adds up to whole cents. Past
+// the range of a decimal the doubles are added as they are.
+double exactSum(const std::vector<double>& cells) {
+    try {
+        core::Decimal sum;
+        for (double cell : cells) {
+            sum = sum + core::Decimal::fromDouble(cell);
+        }
+        return sum.toDouble();
+    } catch (const core::NumericOverflow&) {
+        return std::accumulate(cells.begin(), cells.end(), 0.0);
+    }
+}
+
+}  // namespace
 
 size_t TableView::rowCount() const {
     return dataSource_ && dataSource_->active() ? dataSource_->recordCount() : 0;
@@ -158,16 +177,16 @@ double TableView::summaryValue(const FooterItem& item, const std::vector<size_t>
         return static_cast<double>(std::count_if(
             rows.begin(), rows.end(), [&](size_t r) { return !value(r, *column).isNull(); }));
     }
-    double sum = 0;
+    std::vector<double> cells;
     if (column) {
         for (size_t r : rows) {
             const core::Variant v = value(r, *column);
             if (!v.isNull()) {
-                sum += v.toDouble();
+                cells.push_back(v.toDouble());
             }
         }
     }
-    return sum;
+    return exactSum(cells);
 }
 
 std::string TableView::summaryText(const FooterItem& item, const std::vector<size_t>& rows) const {

@@ -55,6 +55,14 @@ TEST_F(ErrorForm, OrdinaryErrorsAreWordedByTheDatabaseAndCopiedWithTheRawText) {
          QStringLiteral("ORA-00942"),
          {QStringLiteral("Tabela ou visão inexistente ou sem permissão de acesso. Avise o "
                          "suporte do sistema.")}},
+        {"a statement divides by zero",
+         [] {
+             db::Query query("Data_Base");
+             query.setSql("select 1 / (codigo_empresa - codigo_empresa) from vorta_fis.empresa");
+             query.open();
+         },
+         QStringLiteral("ORA-01476: divisor is equal to zero"),
+         {QStringLiteral("Divisão por zero.")}},
         {"a message without a known code is shown as it is, line by line",
          [] { throw core::Error("Primeira linha\r\nSegunda linha\r\n"); },
          QStringLiteral("Primeira linha\r\nSegunda linha\r\n"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -19,8 +20,9 @@ struct Filter {
 };
 
 std::vector<Row> run(const std::string& statement, const Filter& filter,
-                     const std::string& user = "DEMO") {
-    DemoConnection connection(user);
+                     const std::string& user = "DEMO",
+                     const std::filesystem::path& folder = smallDemoFolder()) {
+    DemoConnection connection(user, folder);
     auto q = connection.query(statement);
     q->paramByName("codigo_empresa").setAsFloat(filter.company);
     q->paramByName("codigo_cliente").setAsFloat(filter.client);
@@ -249,6 +251,82 @@ TEST(OrderQueryStatements, WeightRulesOfEachStatement) {
         }
         ASSERT_FALSE(ordersNumbered(lists[c.statement], c.numero).empty()) << c.rule;
         EXPECT_NEAR(weightOf(lists[c.statement], c.numero, c.column), c.weight, 1e-9) << c.rule;
+    }
+}
+
+// The demo database with two orders on the edges of decimal arithmetic, emitted on 2026-11-10:
+// 9001, approved, of representative 3 with boleto (minimum 500), whose three lines of 166.01,
+// 166.04 and 167.95 add up to 500 exactly and whose granted discount of 98.563 % comes to
+// 492.815; 9002, pending, one line of 12.75 kg at 39.90, 508.725. Added as doubles the first
+// falls short of its minimum and both round a cent low.
+const std::filesystem::path& edgeOrdersFolder() {
+    static const ScratchDemoFolder folder;
+    static const bool written = [] {
+        DemoConnection connection("DEMO", folder.path());
+        const std::string order =
+            "INSERT INTO VORTA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, NUMERO_PEDIDO, "
+            "CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_PEDIDO, "
+            "SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_REGIAO_VENDA, "
+            "DESCONTO_PROMOCIONAL, DESCONTO_ESPECIAL, DESCONTO_CONCEDIDO, DESCONTO_DUPLICATA, "
+            "USUARIO_DIGITACAO, USUARIO_APROVACAO, SITUACAO, SEQUENCIAL_TABELA_PRECO, "
+            "PEDIDO_PLATAFORMA) VALUES ";
+        const std::string line =
+            "INSERT INTO VORTA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+            "SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_FATURAMENTO, QUANTIDADE, QUANTIDADE_ORIGINAL, "
+            "QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, VALOR_UNITARIO, DESCONTO, TIPO_UNIDADE_MEDIDA, "
+            "EXPEDIDO) VALUES ";
+        const std::string emitted = "TO_DATE('10/11/2026', 'DD/MM/YYYY')";
+        for (const std::string& sql : {
+                 order + "(9001, 1, 9001, 1, 3, " + emitted +
+                     ", 1, 1, 1, 1, 0, 0, 98.563, 0, 'DEMO', 'GERENTE', 'A', 1, 0)",
+                 line + "(90011, 9001, 3, 3, 1, 1, 0, 1, 166.01, 0, 'P', 'N')",
+                 line + "(90012, 9001, 3, 3, 1, 1, 0, 1, 166.04, 0, 'P', 'N')",
+                 line + "(90013, 9001, 3, 3, 1, 1, 0, 1, 167.95, 0, 'P', 'N')",
+                 order + "(9002, 1, 9002, 1, 1, " + emitted +
+                     ", 1, 1, 1, 1, 0, 0, 0, 0, 'DEMO', NULL, 'P', 1, 0)",
+                 line + "(90021, 9002, 3, 3, 12.75, 12.75, 0, 12.75, 39.9, 0, 'P', 'N')",
+             }) {
+            connection.query(sql)->execSql();
+        }
+        return true;
+    }();
+    (void)written;
+    return folder.path();
+}
+
+TEST(OrderQueryDecimals, AnOrderThatMeetsItsMinimumExactlyIsComplete) {
+    const Row order =
+        ordersNumbered(run(kPedidoEmissaoSql, Filter{}, "DEMO", edgeOrdersFolder()), 9001).at(0);
+    EXPECT_EQ(order.at("PEDIDO_MINIMO").toDouble(), 500);
+    EXPECT_EQ(order.at("VALOR_TOTAL").toDouble(), 500);
+    EXPECT_EQ(text(order, "SITUACAO_PEDIDO"), "C");
+    EXPECT_EQ(text(order, "DESC_SITUACAO_PEDIDO"), "Aprovado");
+    EXPECT_EQ(order.at("TOTAL_DESCONTO").toDouble(), 492.82);
+}
+
+TEST(OrderQueryDecimals, ALineOnAHalfCentRoundsAwayFromZero) {
+    const Row order =
+        ordersNumbered(run(kPedidoEmissaoSql, Filter{}, "DEMO", edgeOrdersFolder()), 9002).at(0);
+    // The order list adds the line values unrounded.
+    EXPECT_EQ(order.at("VALOR_TOTAL").toDouble(), 508.725);
+    const Row line =
+        ordersNumbered(run(kItemPedidoEmissaoSql, Filter{}, "DEMO", edgeOrdersFolder()), 9002)
+            .at(0);
+    EXPECT_EQ(line.at("VALOR_TOTAL").toDouble(), 508.73);
+}
+
+// Order 1001's second line is 12.5 kg shipped as 12.75 kg gross at 39.90: 508.725.
+TEST(OrderQueryDecimals, TheDemosInvoicedOrderCarriesTheRoundedCent) {
+    for (const std::string* statement : {&kPedidoEmissaoSql, &kPedidoFaturamentoSql}) {
+        const Row order = ordersNumbered(run(*statement, Filter{}), 1001).at(0);
+        EXPECT_EQ(order.at("VALOR_TOTAL").toDouble(), 967.73);
+    }
+    for (const std::string* statement : {&kItemPedidoEmissaoSql, &kItemPedidoFaturamentoSql}) {
+        const std::vector<Row> lines = ordersNumbered(run(*statement, Filter{}), 1001);
+        ASSERT_EQ(lines.size(), 2u);
+        const std::multiset<double> values = {lines[0].at("VALOR_TOTAL").toDouble(),
+                                              lines[1].at("VALOR_TOTAL").toDouble()};
+        EXPECT_EQ(values, (std::multiset<double>{459, 508.73}));
     }
 }
 

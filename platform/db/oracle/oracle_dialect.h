@@ -19,6 +19,7 @@ class OracleDialect : public SqliteDialect {
     void prepareConnection(sqlite3* connection, const ConnectionContext& context) override;
     std::shared_ptr<const Translation> translate(std::string_view sql) override;
     std::string describeError(int sqliteCode, std::string_view message) const override;
+    bool emptyTextIsNull() const override { return true; }
 
   private:
     void createCatalogueViews(sqlite3* connection);

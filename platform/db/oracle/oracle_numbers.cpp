@@ -1,68 +1,35 @@
 #include "platform/db/oracle/oracle_numbers.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <vector>
 
 namespace db::oracle {
 namespace {
 
 // A non-negative number as its decimal digits with the position of the decimal point:
-// digits "2675", point 1 is 2.675.
-struct Decimal {
+// digits "2675", point 1 is 2.675; digits "5", point -1 is 0.05.
+struct Digits {
     std::string digits;
     int point = 0;
 };
 
-Decimal toDecimal(double magnitude) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    const std::string_view text(buffer, result.ptr - buffer);
-    const size_t e = text.find('e');
-    Decimal d;
-    for (char c : text.substr(0, e)) {
+Digits digitsOf(const core::Decimal& magnitude) {
+    const std::string text = magnitude.toString();
+    const size_t e = text.find('E');
+    const std::string mantissa = text.substr(0, e);
+    Digits d;
+    for (char c : mantissa) {
         if (c != '.')
             d.digits += c;
     }
-    d.point = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+    d.point = e == std::string::npos
+                  ? static_cast<int>(mantissa.find('.') == std::string::npos ? mantissa.size()
+                                                                             : mantissa.find('.'))
+                  : std::stoi(text.substr(e + 1)) + 1;
+    const size_t leading = std::min(d.digits.find_first_not_of('0'), d.digits.size());
+    d.digits.erase(0, leading);
+    d.point -= static_cast<int>(leading);
     return d;
-}
-
-double fromDecimal(const Decimal& d, bool negative) {
-    const std::string text = "0." + d.digits + "e" + std::to_string(d.point);
-    const double value = std::strtod(text.c_str(), nullptr);
-    return negative ? -value : value;
-}
-
-// Keeps `decimals` places; `roundUp` decides whether the dropped digits carry.
-double cut(double value, int decimals, bool rounding) {
-    if (!std::isfinite(value) || value == 0)
-        return value;
-    Decimal d = toDecimal(std::fabs(value));
-    const int keep = d.point + decimals;
-    if (keep >= static_cast<int>(d.digits.size()))
-        return value;
-    if (keep < 0)
-        return 0;
-    const bool carry = rounding && d.digits[keep] >= '5';
-    d.digits.resize(keep);
-    if (carry) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
-        if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.point;
-        } else {
-            ++d.digits[i];
-        }
-    }
-    if (d.digits.empty())
-        return 0;
-    return fromDecimal(d, value < 0);
 }
 
 struct NumberModel {
@@ -97,15 +64,8 @@ std::optional<NumberModel> parseModel(std::string_view model) {
 
 }  // namespace
 
-std::string numberText(double value) {
-    if (value == 0)
-        return "0";
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        return std::to_string(static_cast<long long>(value));
-    }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr - buffer);
+std::string numberText(const core::Decimal& value) {
+    std::string text = value.toString();
     if (text.rfind("0.", 0) == 0)
         text.erase(0, 1);
     if (text.rfind("-0.", 0) == 0)
@@ -113,25 +73,15 @@ std::string numberText(double value) {
     return text;
 }
 
-double roundDecimal(double value, int decimals) {
-    return cut(value, decimals, true);
-}
-
-double truncateDecimal(double value, int decimals) {
-    return cut(value, decimals, false);
-}
-
-std::optional<std::string> formatNumber(double value, std::string_view modelText) {
+std::optional<std::string> formatNumber(const core::Decimal& value, std::string_view modelText) {
     const std::optional<NumberModel> parsed = parseModel(modelText);
     if (!parsed)
         return std::nullopt;
     const NumberModel& m = *parsed;
     const int fractionDigits = static_cast<int>(m.fractionPart.size());
-    const double rounded = roundDecimal(value, fractionDigits);
-    const bool negative = rounded < 0;
-    Decimal d = toDecimal(std::fabs(rounded));
-    if (rounded == 0)
-        d = {"", 0};
+    const core::Decimal rounded = value.rounded(fractionDigits);
+    const bool negative = rounded.isNegative();
+    const Digits d = rounded.isZero() ? Digits{} : digitsOf(negative ? -rounded : rounded);
     // Whole digits and exactly fractionDigits fraction digits.
     std::string whole = d.point > 0 ? d.digits.substr(0, std::min<size_t>(d.point, d.digits.size()))
                                     : std::string();
@@ -188,23 +138,6 @@ std::optional<std::string> formatNumber(double value, std::string_view modelText
     }
     const size_t start = text.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : text.substr(start);
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    if (text.empty())
-        return std::nullopt;
-    std::string copy(text);
-    if (copy.front() == '+')
-        copy.erase(0, 1);
-    double value = 0;
-    const auto result = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    if (result.ec != std::errc() || result.ptr != copy.data() + copy.size())
-        return std::nullopt;
-    return value;
 }
 
 }  // namespace db::oracle

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/outer_join.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 #include "platform/db/oracle/translated_expr.h"
@@ -659,7 +660,10 @@ class Translator {
             TranslatedExpr right = additive();
             convertForComparison(left, right);
             const std::string sqliteOp = (op == "!=" || op == "^=") ? "<>" : std::string(op);
-            return combine(left, " " + sqliteOp + " ", right);
+            TranslatedExpr e = combine(left, " " + sqliteOp + " ", right);
+            if (const auto exact = exactComparison(left, sqliteOp, right))
+                e.sql = *exact;
+            return e;
         }
         const bool negated =
             isWord("NOT") && (isWord("BETWEEN", 1) || isWord("IN", 1) || isWord("LIKE", 1));
@@ -675,6 +679,13 @@ class Translator {
             TranslatedExpr e = combine(left, notText + " BETWEEN ", low);
             e.sql += " AND " + high.sql;
             absorb(e, high);
+            const auto fromLow = exactComparison(left, ">=", low);
+            const auto toHigh = exactComparison(left, "<=", high);
+            if (fromLow || toHigh) {
+                e.sql = (negated ? "NOT (" : "(") +
+                        fromLow.value_or(combine(left, " >= ", low).sql) + " AND " +
+                        toHigh.value_or(combine(left, " <= ", high).sql) + ")";
+            }
             return e;
         }
         if (acceptWord("IN")) {
@@ -752,69 +763,48 @@ class Translator {
         if (number.kind != Kind::Number)
             return;
         if (value.kind == Kind::Parameter || value.kind == Kind::String) {
-            value.sql = "oracle_to_number(" + value.sql + ")";
+            value.sql = convertedToNumber(value);
             value.kind = Kind::Other;
         }
     }
 
     // + - and || share one precedence level in Oracle, evaluated left to right.
     TranslatedExpr additive() {
-        TranslatedExpr first = multiplicative();
-        if (!(isSymbol("+") || isSymbol("-") || isSymbol("||")))
-            return first;
-        TranslatedExpr result;
-        absorb(result, first);
-        std::string accumulated = first.sql;
-        Kind leftKind = first.kind;
-        std::vector<std::string> concatParts;
+        TranslatedExpr result = multiplicative();
+        std::vector<TranslatedExpr> concatParts;
         auto flushConcat = [&] {
             if (concatParts.empty())
                 return;
-            accumulated = "oracle_concat(" + accumulated;
-            for (const std::string& p : concatParts)
-                accumulated += ", " + p;
-            accumulated += ")";
+            TranslatedExpr joined;
+            joined.sql = "oracle_concat(" + numberOperand(result);
+            absorb(joined, result);
+            for (const TranslatedExpr& p : concatParts) {
+                joined.sql += ", " + numberOperand(p);
+                absorb(joined, p);
+            }
+            joined.sql += ")";
+            result = std::move(joined);
             concatParts.clear();
         };
         while (isSymbol("+") || isSymbol("-") || isSymbol("||")) {
             const std::string op(take().text);
             TranslatedExpr term = multiplicative();
-            absorb(result, term);
             if (op == "||") {
-                concatParts.push_back(term.sql);
-            } else if (leftKind == Kind::Date || term.kind == Kind::Date) {
-                // Days added to a date, or the days between two dates.
-                flushConcat();
-                accumulated =
-                    "oracle_date_arithmetic(" + accumulated + ", '" + op + "', " + term.sql + ")";
-            } else {
-                flushConcat();
-                accumulated += " " + op + " " + term.sql;
+                concatParts.push_back(std::move(term));
+                continue;
             }
-            // A date plus or minus days is still a date; anything else is not.
-            leftKind = (op != "||" && leftKind == Kind::Date && term.kind != Kind::Date)
-                           ? Kind::Date
-                           : Kind::Other;
+            flushConcat();
+            result = arithmetic(result, op[0], term);
         }
         flushConcat();
-        result.sql = accumulated;
         return result;
     }
 
-    // Oracle divides exactly; SQLite divides integers as integers, so one side becomes real.
     TranslatedExpr multiplicative() {
-        TranslatedExpr first = unary();
-        if (!(isSymbol("*") || isSymbol("/")))
-            return first;
-        TranslatedExpr result;
-        absorb(result, first);
-        result.sql = first.sql;
+        TranslatedExpr result = unary();
         while (isSymbol("*") || isSymbol("/")) {
-            const bool divide = take().text == "/";
-            TranslatedExpr term = unary();
-            absorb(result, term);
-            result.sql =
-                divide ? "(" + result.sql + ") * 1.0 / " + term.sql : result.sql + " * " + term.sql;
+            const char op = take().text[0];
+            result = arithmetic(result, op, unary());
         }
         return result;
     }
@@ -823,6 +813,8 @@ class Translator {
         if (isSymbol("-") || isSymbol("+")) {
             const bool minus = take().text == "-";
             TranslatedExpr operand = unary();
+            if (minus && !operand.decimalSql.empty())
+                return negation(operand);
             if (minus) {
                 operand.sql = "-" + operand.sql;
                 if (operand.kind != Kind::Number)
@@ -843,6 +835,7 @@ class Translator {
                 take();
                 e.sql = std::string(t.text);
                 e.kind = Kind::Number;
+                keepLiteralDigits(e);
                 return e;
             case TokenKind::String:
                 take();
@@ -978,21 +971,30 @@ class Translator {
             e.sql += " " + operand.sql;
             absorb(e, operand);
         }
+        // The results' number forms, kept for when a branch computes a number.
+        std::string decimal = e.sql;
+        bool computesNumber = false;
         while (acceptWord("WHEN")) {
             TranslatedExpr when = condition();
             expectWord("THEN", "ORA-00905: missing keyword");
             TranslatedExpr then = expression();
             e.sql += " WHEN " + when.sql + " THEN " + then.sql;
+            decimal += " WHEN " + when.sql + " THEN " + numberOperand(then);
+            computesNumber = computesNumber || !then.decimalSql.empty();
             absorb(e, when);
             absorb(e, then);
         }
         if (acceptWord("ELSE")) {
             TranslatedExpr otherwise = expression();
             e.sql += " ELSE " + otherwise.sql;
+            decimal += " ELSE " + numberOperand(otherwise);
+            computesNumber = computesNumber || !otherwise.decimalSql.empty();
             absorb(e, otherwise);
         }
         expectWord("END", "ORA-00905: missing keyword");
         e.sql += " END";
+        if (computesNumber)
+            carryNumberForm(e, decimal + " END");
         return e;
     }
 
@@ -1017,12 +1019,33 @@ class Translator {
             args = listItems();
         expectSymbol(")");
         TranslatedExpr e;
+        if (const auto arity = numberFunctionArity(name)) {
+            requireArgs(name, args, arity->first, arity->second);
+            e = numberCall(name, distinct, args);
+        } else {
+            e.sql = callText(name, distinct, args);
+            if (name == "NVL" || name == "COALESCE")
+                keepNumberForms(e, args);
+            if (name == "DECODE" && decodeComputesNumber(args))
+                carryNumberForm(e, decode(args, numberOperand));
+        }
         for (const TranslatedExpr& a : args)
             absorb(e, a);
-        e.sql = callText(name, distinct, args);
         if (name == "TO_DATE")
             e.kind = Kind::Date;
         return e;
+    }
+
+    // NVL and COALESCE hand on the number their arguments compute.
+    static void keepNumberForms(TranslatedExpr& e, const std::vector<TranslatedExpr>& args) {
+        if (std::none_of(args.begin(), args.end(),
+                         [](const TranslatedExpr& a) { return !a.decimalSql.empty(); })) {
+            return;
+        }
+        std::string decimal = "coalesce(";
+        for (size_t i = 0; i < args.size(); ++i)
+            decimal += (i ? ", " : "") + numberOperand(args[i]);
+        carryNumberForm(e, decimal + ")");
     }
 
     static void requireArgs(const std::string& name, const std::vector<TranslatedExpr>& args,
@@ -1049,15 +1072,10 @@ class Translator {
         };
         static const Mapping mappings[] = {
             {"NVL", "ifnull", 2, 2},
-            {"TO_CHAR", "oracle_to_char", 1, 2},
             {"TO_DATE", "oracle_to_date", 1, 2},
-            {"TO_NUMBER", "oracle_to_number", 1, 1},
             {"SUBSTR", "oracle_substr", 2, 3},
-            {"ROUND", "oracle_round", 1, 2},
-            {"TRUNC", "oracle_trunc", 1, 2},
             {"UPPER", "oracle_upper", 1, 1},
             {"LOWER", "oracle_lower", 1, 1},
-            {"MOD", "oracle_mod", 2, 2},
             {"LENGTH", "length", 1, 1},
             {"INSTR", "instr", 2, 2},
             {"ABS", "abs", 1, 1},
@@ -1066,13 +1084,19 @@ class Translator {
             {"GREATEST", "max", 2, 255},
             {"LEAST", "min", 2, 255},
             {"COUNT", "count", 1, 1},
-            {"SUM", "sum", 1, 1},
             {"MIN", "min", 1, 1},
             {"MAX", "max", 1, 1},
-            {"AVG", "avg", 1, 1},
         };
         if (name == "DECODE")
             return decode(args);
+        if (name == "TO_CHAR") {
+            // A number is written with every digit it has, not the nearest REAL's.
+            requireArgs(name, args, 1, 2);
+            std::string text = "oracle_to_char(" + numberOperand(args[0]);
+            if (args.size() > 1)
+                text += ", " + args[1].sql;
+            return text + ")";
+        }
         if (name == "NVL2") {
             requireArgs(name, args, 3, 3);
             return "CASE WHEN " + args[0].sql + " IS NOT NULL THEN " + args[1].sql + " ELSE " +
@@ -1098,9 +1122,13 @@ class Translator {
         unsupported("the function " + name);
     }
 
+    static std::string plainForm(const TranslatedExpr& e) { return e.sql; }
+
     // DECODE compares with NULL matching NULL. Literal search values let SQLite evaluate the
     // expression once (simple CASE); other search values need IS, which matches NULLs.
-    static std::string decode(std::vector<TranslatedExpr>& args) {
+    // `resultForm` picks the results' form: plain, or the number form.
+    static std::string decode(std::vector<TranslatedExpr>& args,
+                              std::string (*resultForm)(const TranslatedExpr&) = plainForm) {
         if (args.size() < 3) {
             throw DatabaseError("ORA-00938: not enough arguments for function (DECODE)");
         }
@@ -1116,11 +1144,20 @@ class Translator {
         for (; i + 1 < args.size(); i += 2) {
             out += literalSearches ? " WHEN " + args[i].sql
                                    : " WHEN " + subject.sql + " IS " + args[i].sql;
-            out += " THEN " + args[i + 1].sql;
+            out += " THEN " + resultForm(args[i + 1]);
         }
         if (i < args.size())
-            out += " ELSE " + args[i].sql;
+            out += " ELSE " + resultForm(args[i]);
         return out + " END";
+    }
+
+    // Whether a DECODE returns a number that one of its results computes.
+    static bool decodeComputesNumber(const std::vector<TranslatedExpr>& args) {
+        for (size_t i = 2; i < args.size(); i += 2) {
+            if (!args[i].decimalSql.empty())
+                return true;
+        }
+        return args.size() % 2 == 0 && !args.back().decimalSql.empty();
     }
 
     std::string_view sql_;

@@ -1,15 +1,18 @@
 # The Oracle dialect of the SQLite driver; paths are relative to platform/db.
 set(ORACLE_DIALECT_SOURCES
     oracle/letter_case.cpp
+    oracle/number_sql.cpp
     oracle/oracle_dates.cpp
     oracle/oracle_dialect.cpp
     oracle/oracle_error_text.cpp
     oracle/oracle_functions.cpp
+    oracle/oracle_number_functions.cpp
     oracle/oracle_numbers.cpp
     oracle/oracle_translator.cpp
     oracle/outer_join.cpp
     oracle/server_routines.cpp
-    oracle/sql_tokenizer.cpp)
+    oracle/sql_tokenizer.cpp
+    oracle/sqlite_values.cpp)
 
 # SET ROLE checks passwords against salted SHA-256 hashes.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -10,6 +10,13 @@ struct TranslatedExpr {
     enum class Kind { Other, Number, String, Null, Parameter, Column, Date };
 
     std::string sql;
+    // For an expression that computes a number: the form in which the dialect's number
+    // functions pass it to each other, exact to 38 digits (see number_sql.h). Empty otherwise.
+    std::string decimalSql;
+    // For an arithmetic expression: its operations in postfix order ("$0 #100 /") over the
+    // SQL of its operands, which number_sql spells as one call of the engine.
+    std::vector<std::string> program;
+    std::vector<std::string> programOperands;
     Kind kind = Kind::Other;
     std::vector<std::string> qualifiers;  // table aliases its column references name, upper case
 

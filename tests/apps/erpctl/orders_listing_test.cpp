@@ -250,5 +250,44 @@ TEST(OrdersListingTest, AFirstDayAfterTheLastGivesEmptyLists) {
     }
 }
 
+// Order 1001 totals 459 + 508.725 rounded half away from zero: 967.73, which doubles would
+// write as 967.72 or 967.7299999999999.
+TEST(OrdersListingTest, NumbersAreWrittenAsTheShortestDecimalOfTheirValue) {
+    OrderRequest request;
+    const ErpctlRun csv = runErpctl(withOptions(request.arguments(), false, "csv"));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const Table rows = parseCsv(csv.out);
+    const auto column = [&](const std::string& name) {
+        return static_cast<size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                   rows[0].begin());
+    };
+    const auto order = std::find_if(rows.begin(), rows.end(), [&](const auto& row) {
+        return row[column("NUMERO_PEDIDO")] == "1001";
+    });
+    ASSERT_NE(order, rows.end());
+    EXPECT_EQ((*order)[column("VALOR_TOTAL")], "967.73");
+
+    const ErpctlRun json = runErpctl(withOptions(request.arguments(), false, "json"));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_NE(json.out.find("\"VALOR_TOTAL\": 967.73,"), std::string::npos);
+    const ErpctlRun lines = runErpctl(withOptions(request.arguments(), true, "table"));
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_NE(lines.out.find(" 508.73 "), std::string::npos);
+
+    const ErpctlRun sql =
+        runErpctl({"sql", "--db", erpdb_test::smallDemoFolder().string(), "--user", "DEMO",
+                   "select round(12.75*39.9,2) valor from dual"});
+    ASSERT_EQ(sql.exitCode, 0) << sql.err;
+    EXPECT_EQ(sql.out, "VALOR\n508.73\n");
+}
+
+TEST(OrdersListingTest, DivisionByZeroIsAnErrorNotAnEmptyCell) {
+    const ErpctlRun sql = runErpctl({"sql", "--db", erpdb_test::smallDemoFolder().string(),
+                                     "--user", "DEMO", "select 1/0 from dual"});
+    EXPECT_NE(sql.exitCode, 0);
+    EXPECT_NE(sql.err.find("ORA-01476: divisor is equal to zero"), std::string::npos) << sql.err;
+    EXPECT_EQ(sql.out, "");
+}
+
 }  // namespace
 }  // namespace erpctl_test

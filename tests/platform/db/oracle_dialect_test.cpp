@@ -5,29 +5,12 @@
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
+#include "tests/platform/db/oracle_rule.h"
 #include "tests/platform/db/oracle_test_database.h"
 #include "tests/platform/db/temp_database.h"
 
 namespace db::testing {
 namespace {
-
-struct RuleCase {
-    const char* rule;
-    const char* sql;
-    const char* rows;  // as rowsText renders them
-};
-
-void PrintTo(const RuleCase& c, std::ostream* os) {
-    *os << c.rule << ": " << c.sql;
-}
-
-class OracleRule : public ::testing::TestWithParam<RuleCase> {
-  protected:
-    static OracleTestDatabase& database() {
-        static OracleTestDatabase db;
-        return db;
-    }
-};
 
 TEST_P(OracleRule, RunsWithOraclesMeaning) {
     EXPECT_EQ(database().rows(GetParam().sql), GetParam().rows);

@@ -72,6 +72,20 @@ TEST_F(GridExportTest, AnExpandedOrderIsFollowedByItsLines) {
     EXPECT_EQ(back.cell(0, 6, 0).value, "1002.0");
 }
 
+TEST_F(GridExportTest, TheFooterSumIsTheDecimalTotalOfTheCells) {
+    f_.orders.close();
+    db::Query update("GridDb");
+    update.setSql(
+        "update APP.pedido set valor = case numero when 1001 then 166.01 when 1002 then 166.04 "
+        "when 1003 then 167.95 else 0 end");
+    update.execSql();
+    f_.orders.open();
+    const auto back = exportAndRead();
+    // Added as doubles the three give 499.99999999999994.
+    EXPECT_EQ(back.cell(0, 6, 2).value, "500.0");
+    EXPECT_EQ(grid_.footerText(2), "500,00");
+}
+
 TEST_F(GridExportTest, AnUnwritablePathFailsAndLeavesNothing) {
     const auto file = folder_.path() / "missing" / "pedidos.xls";
     EXPECT_THROW(exportToXls(grid_, file), xls::Error);
