@@ -8,15 +8,19 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "framework/num_edit.h"
 #include "framework/shared_routines.h"
 #include "orders/consulta_pedidos_detalhe_cliente.h"
 #include "orders/order_grid_views.h"
+#include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
+#include "platform/core/number_format.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -64,12 +68,27 @@ QLabel* navyBold(const QString& text, QWidget* parent) {
     return label;
 }
 
-std::string upperExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+// The completion message, with the cells whose text did not fit, so that nobody takes a cut
+// text for the whole one.
+std::string exportCompletionMessage(const grid::XlsExportReport& report) {
+    constexpr std::size_t kCellsListed = 5;
+    std::string message = "Exportação do grid concluída.";
+    if (report.cutTexts.empty()) {
+        return message;
     }
-    return ext;
+    message +=
+        "\n\nTextos maiores do que os 32.767 caracteres que uma célula do Excel comporta "
+        "foram cortados:";
+    for (std::size_t i = 0; i < std::min(report.cutTexts.size(), kCellsListed); ++i) {
+        const grid::CutText& cut = report.cutTexts[i];
+        message += "\n- linha " + std::to_string(cut.row) +
+                   (cut.column.empty() ? "" : ", coluna \"" + cut.column + "\"") + " (" +
+                   core::formatFloat(",0", static_cast<double>(cut.characters)) + " caracteres)";
+    }
+    if (report.cutTexts.size() > kCellsListed) {
+        message += "\n- e mais " + std::to_string(report.cutTexts.size() - kCellsListed);
+    }
+    return message;
 }
 
 }  // namespace
@@ -396,17 +415,16 @@ void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
     if (chosen.empty()) {
         return;
     }
-    const std::string extension = upperExtension(chosen);
-    if (extension != ".XLS" && extension != ".XLSX") {
+    const std::optional<std::filesystem::path> target = xlsExportFile(chosen);
+    if (!target) {
         throw core::Error("Extensão de arquivo não suportada!");
     }
-    const std::string target = std::filesystem::path(chosen).replace_extension(".xls").string();
     std::error_code ec;
-    if (target != chosen && std::filesystem::exists(target, ec) &&
+    if (*target != chosen && std::filesystem::exists(*target, ec) &&
         ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,
                        ui::MsgButtons::YesNo) != ui::ModalResult::Yes) {
         return;
     }
-    grid::exportToXls(grid, target);
-    ui::messageDlg("Exportação do grid concluída.", ui::MsgKind::Information, ui::MsgButtons::Ok);
+    const grid::XlsExportReport report = grid::exportToXls(grid, *target);
+    ui::messageDlg(exportCompletionMessage(report), ui::MsgKind::Information, ui::MsgButtons::Ok);
 }
