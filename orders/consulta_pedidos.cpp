@@ -426,5 +426,6 @@ void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
         return;
     }
     const grid::XlsExportReport report = grid::exportToXls(grid, *target);
-    ui::messageDlg(exportCompletionMessage(report), ui::MsgKind::Information, ui::MsgButtons::Ok);
+    ui::messageDlg(QString::fromStdString(exportCompletionMessage(report)),
+                   ui::MsgKind::Information, ui::MsgButtons::Ok);
 }

@@ -1,6 +1,5 @@
 // erpctl orders --format xls: the order view exported as the screen does, read back with xlrd.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,25 +123,28 @@ TEST(OrdersXlsTest, WritesTheCollapsedOrderViewWithTypedCellsAndFooterSums) {
 TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
     struct Case {
         const char* name;
-        const char* output;  // inside a folder holding the file "note.txt" and the folder "sub"
+        const char* output;  // inside a folder holding the file "note.txt" and the folder "sub.xls"
+        const char* reason;  // in the user's language, as the screen shows it
     };
-    const Case cases[] = {{"missing folder", "missing/pedidos.xls"},
-                          {"a folder", "sub"},
-                          {"below a file", "note.txt/pedidos.xls"}};
+    const Case cases[] = {
+        {"missing folder", "missing/pedidos.xls", "a pasta não existe"},
+        {"a folder", "sub.xls", "o caminho é uma pasta"},
+        {"below a file", "note.txt/pedidos.xls", "parte do caminho não é uma pasta"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xls::test::ScratchFolder folder;
         std::ofstream(folder.path() / "note.txt") << "kept";
-        fs::create_directory(folder.path() / "sub");
+        fs::create_directory(folder.path() / "sub.xls");
         const fs::path output = folder.path() / c.output;
 
         const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, output));
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find("não foi possível gravar"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("não foi possível gravar \"" + output.string() + "\": " + c.reason),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"note.txt", "sub"}));
-        EXPECT_TRUE(fs::is_empty(folder.path() / "sub"));
+        EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"note.txt", "sub.xls"}));
+        EXPECT_TRUE(fs::is_empty(folder.path() / "sub.xls"));
         EXPECT_EQ(fs::file_size(folder.path() / "note.txt"), 4u);
     }
 }
@@ -174,17 +176,6 @@ TEST(OrdersXlsTest, AnXlsxNameDoesNotReplaceAnExistingXls) {
     EXPECT_EQ(fs::file_size(folder.path() / "pedidos.xls"), 4u);
 }
 
-void runOnSchema(const fs::path& folder, const std::string& schema, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / (schema + ".db")).c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
 int sheetRowOf(const xls::test::ReadBack& back, double orderNumber) {
     for (int row = 1; row < back.sheets[0].rows; ++row) {
         if (back.cell(0, row, 1).type == "number" &&
@@ -204,11 +195,12 @@ TEST(OrdersXlsTest, AnOrderWithValuesExcelCannotHoldDoesNotStopTheExport) {
     const double order = *expected[0].at("SEQUENCIAL_PEDIDO").asFloat();
     const double number = *expected[0].at("NUMERO_PEDIDO").asFloat();
     erpdb_test::ScratchDemoFolder demo;
-    runOnSchema(demo.path(), "VORTA_VEN",
-                "UPDATE PEDIDO SET USUARIO_DIGITACAO = replace(hex(zeroblob(20000)), '0', 'u'), "
-                "DATA_ENTREGA = '0026-11-06 00:00:00', "
-                "DATA_INCLUSAO_ROMANEIO = '2026-11-06 08:15:00' WHERE SEQUENCIAL_PEDIDO = " +
-                    core::formatGeneral(order));
+    erpdb_test::runOnSchemaFile(
+        demo.path(), "VORTA_VEN",
+        "UPDATE PEDIDO SET USUARIO_DIGITACAO = replace(hex(zeroblob(20000)), '0', 'u'), "
+        "DATA_ENTREGA = '0026-11-06 00:00:00', "
+        "DATA_INCLUSAO_ROMANEIO = '2026-11-06 08:15:00' WHERE SEQUENCIAL_PEDIDO = " +
+            core::formatGeneral(order));
     xls::test::ScratchFolder folder;
     const fs::path file = folder.path() / "pedidos.xls";
     std::vector<std::string> args = xlsArguments(request, file);

@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "tests/platform/db/temp_database.h"
 #include "tests/platform/xls/biff_reader.h"
+#include "tests/platform/xls/case_name.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace grid {
@@ -211,11 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"minus infinity", "valor", "-9e999", text("-INF"), std::nullopt, text("-INF")},
         HostileRow{"broken UTF-8", "cliente", "CAST(X'41C328' AS TEXT)", text("A\uFFFD(")}),
     [](const testing::TestParamInfo<HostileRow>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
+        return xls::test::caseName(info.param.name);
     });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/error.h"
 #include "platform/xls/workbook.h"
+#include "tests/platform/xls/case_name.h"
 #include "xls_reader.h"
 
 namespace xls {
@@ -103,13 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             "fora das datas que o Excel guarda"},
         BadInput{"negative column width", [](Workbook&, Worksheet& s) { s.setColumnWidth(0, -1); },
                  "fora de 0 a 255"}),
-    [](const testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<BadInput>& info) { return test::caseName(info.param.what); });
 
 struct UnsavableWorkbook {
     const char* what;
@@ -190,11 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePathTest,
                                                         },
                                                         "o caminho é uma pasta"}),
                          [](const testing::TestParamInfo<UnwritablePath>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
+                             return test::caseName(info.param.what);
                          });
 
 }  // namespace
