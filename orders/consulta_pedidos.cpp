@@ -415,7 +415,7 @@ void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
     if (chosen.empty()) {
         return;
     }
-    const std::optional<std::filesystem::path> target = xlsExportFile(chosen);
+    const std::optional<std::string> target = xlsExportFile(chosen);
     if (!target) {
         throw core::Error("Extensão de arquivo não suportada!");
     }

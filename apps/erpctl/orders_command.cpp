@@ -145,10 +145,10 @@ grid::XlsExportReport exportOrders(OrderQueryData& data, const std::filesystem::
 
 // The screen asks before it replaces a file other than the one chosen; a script cannot answer,
 // so the answer is no.
-void refuseToReplaceAnotherFile(const std::string& output, const std::filesystem::path& file) {
+void refuseToReplaceAnotherFile(const std::string& output, const std::string& file) {
     std::error_code ignored;
     if (file != output && std::filesystem::exists(file, ignored)) {
-        throw core::Error("the export writes " + file.string() + ", which exists; name it with " +
+        throw core::Error("the export writes " + file + ", which exists; name it with " +
                           "--output to replace it");
     }
 }
@@ -180,10 +180,10 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     OrderQueryData data(options);
     data.reload();
     if (options.format == "xls") {
-        const std::filesystem::path file = *xlsExportFile(options.output);
+        const std::string file = *xlsExportFile(options.output);
         refuseToReplaceAnotherFile(options.output, file);
         reportCutTexts(exportOrders(data, file), err);
-        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file.string() << "\n";
+        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file << "\n";
         return 0;
     }
     db::Query& rows = options.lines ? data.Q_ItemPedido : data.Q_Pedidos;

@@ -17,9 +17,9 @@ TEST_P(XlsExportFileTest, GivesTheXlsNameOrRefuses) {
     const auto written = xlsExportFile(c.chosen);
     if (c.written) {
         ASSERT_TRUE(written) << c.chosen;
-        EXPECT_EQ(written->string(), c.written);
+        EXPECT_EQ(*written, c.written);
     } else {
-        EXPECT_FALSE(written) << c.chosen << " gave " << written->string();
+        EXPECT_FALSE(written) << c.chosen << " gave " << *written;
     }
 }
 
@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"exportacoes/Pedidos.XLSX", "exportacoes/Pedidos.xls"},
                     NameCase{"exportacoes/pedidos.XlS", "exportacoes/pedidos.xls"},
                     NameCase{"exportacoes/nov.2026.xlsx", "exportacoes/nov.2026.xls"},
+                    NameCase{"exportacoes/.xlsx", "exportacoes/.xls"}, NameCase{".XLS", ".xls"},
+                    NameCase{"pedidos.xls.txt", nullptr},
                     NameCase{"exportacoes/pedidos.csv", nullptr},
                     NameCase{"exportacoes/pedidos", nullptr},
                     NameCase{"exportacoes/pedidos.xlsm", nullptr},
