@@ -43,6 +43,12 @@ void BiffWriter::endRecord() {
     }
 }
 
+void BiffWriter::wordRecord(std::uint16_t type, std::uint16_t value) {
+    beginRecord(type);
+    u16(value);
+    endRecord();
+}
+
 void BiffWriter::flush() {
     if (mode_ == Mode::Keep) {
         return;

@@ -32,32 +32,26 @@ constexpr std::uint16_t kSetupFlags = 0x0002 | 0x0004;
 constexpr std::uint16_t kA4Paper = 9;
 constexpr double kHeaderMarginInches = 0.3;
 
-void u16Record(BiffWriter& out, std::uint16_t type, std::uint16_t value) {
-    out.beginRecord(type);
-    out.u16(value);
-    out.endRecord();
-}
-
 void emptyRecord(BiffWriter& out, std::uint16_t type) {
     out.beginRecord(type);
     out.endRecord();
 }
 
 void writeCalculation(BiffWriter& out) {
-    u16Record(out, kCalcMode, 1);  // automatic
-    u16Record(out, kCalcCount, 100);
-    u16Record(out, kCalcRefMode, 1);  // A1
-    u16Record(out, kCalcIter, 0);
+    out.wordRecord(kCalcMode, 1);  // automatic
+    out.wordRecord(kCalcCount, 100);
+    out.wordRecord(kCalcRefMode, 1);  // A1
+    out.wordRecord(kCalcIter, 0);
     out.beginRecord(kCalcDelta);
     out.f64(0.001);
     out.endRecord();
-    u16Record(out, kCalcSaveRecalc, 1);
+    out.wordRecord(kCalcSaveRecalc, 1);
 }
 
 void writeView(BiffWriter& out) {
-    u16Record(out, kPrintRowCol, 0);
-    u16Record(out, kPrintGrid, 0);
-    u16Record(out, kGridSet, 1);
+    out.wordRecord(kPrintRowCol, 0);
+    out.wordRecord(kPrintGrid, 0);
+    out.wordRecord(kGridSet, 1);
     out.beginRecord(kGuts);
     for (int i = 0; i < 4; ++i) {
         out.u16(0);  // no outline
@@ -67,14 +61,14 @@ void writeView(BiffWriter& out) {
     out.u16(0);
     out.u16(kRowHeight);
     out.endRecord();
-    u16Record(out, kWsBool, kWorksheetOptions);
+    out.wordRecord(kWsBool, kWorksheetOptions);
 }
 
 void writePageSetup(BiffWriter& out) {
     emptyRecord(out, kHeader);
     emptyRecord(out, kFooter);
-    u16Record(out, kHCenter, 0);
-    u16Record(out, kVCenter, 0);
+    out.wordRecord(kHCenter, 0);
+    out.wordRecord(kVCenter, 0);
     out.beginRecord(kSetup);
     out.u16(kA4Paper);
     out.u16(100);  // scale, per cent

@@ -32,14 +32,8 @@ constexpr std::uint16_t kUtf16CodePage = 1200;
 constexpr std::uint16_t kBrazil = 55;
 constexpr std::size_t kWriteAccessSize = 112;
 
-void u16Record(BiffWriter& out, std::uint16_t type, std::uint16_t value) {
-    out.beginRecord(type);
-    out.u16(value);
-    out.endRecord();
-}
-
 void writeInterface(BiffWriter& out) {
-    u16Record(out, kInterfaceHdr, kUtf16CodePage);
+    out.wordRecord(kInterfaceHdr, kUtf16CodePage);
     out.beginRecord(kMms);
     out.u16(0);
     out.endRecord();
@@ -68,7 +62,7 @@ void writeSheetIds(BiffWriter& out, std::size_t sheets) {
 
 void writeNoProtection(BiffWriter& out) {
     for (std::uint16_t type : {kWinProtect, kProtect, kPassword, kProt4Rev, kProt4RevPass}) {
-        u16Record(out, type, 0);
+        out.wordRecord(type, 0);
     }
 }
 
@@ -87,12 +81,12 @@ void writeWindow1(BiffWriter& out) {
 }
 
 void writeBookSettings(BiffWriter& out) {
-    u16Record(out, kBackup, 0);
-    u16Record(out, kHideObj, 0);        // objects shown
-    u16Record(out, kDate1904, 0);       // dates count from 1900
-    u16Record(out, kCalcPrecision, 1);  // full precision, not as displayed
-    u16Record(out, kRefreshAll, 0);
-    u16Record(out, kBookBool, 0);
+    out.wordRecord(kBackup, 0);
+    out.wordRecord(kHideObj, 0);        // objects shown
+    out.wordRecord(kDate1904, 0);       // dates count from 1900
+    out.wordRecord(kCalcPrecision, 1);  // full precision, not as displayed
+    out.wordRecord(kRefreshAll, 0);
+    out.wordRecord(kBookBool, 0);
 }
 
 // Writes the sheet directory with placeholder positions; returns where each position goes.
@@ -127,14 +121,14 @@ std::vector<std::size_t> writeWorkbookGlobals(BiffWriter& out, const StyleTable&
     writeBof(out, Substream::Globals);
     writeInterface(out);
     writeWriteAccess(out);
-    u16Record(out, kCodePage, kUtf16CodePage);
-    u16Record(out, kDsf, 0);  // no BIFF5 copy of the workbook beside this one
+    out.wordRecord(kCodePage, kUtf16CodePage);
+    out.wordRecord(kDsf, 0);  // no BIFF5 copy of the workbook beside this one
     writeSheetIds(out, sheetNames.size());
     writeNoProtection(out);
     writeWindow1(out);
     writeBookSettings(out);
     styles.write(out);
-    u16Record(out, kUsesElfs, 0);
+    out.wordRecord(kUsesElfs, 0);
     const std::vector<std::size_t> positionFields = writeBoundSheets(out, sheetNames);
     writeCountry(out);
     strings.write(out, textCells);
