@@ -49,10 +49,20 @@ bool looksLikePem(const std::string& text) {
 // starts the headers afresh, so only the final answer's headers remain.
 struct Collector {
     Response response;
+    std::size_t maxBodySize = 0;  // 0: any size
+    bool tooLarge = false;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Collector*>(self)->response.body.append(data, size * count);
-        return size * count;
+        auto& collector = *static_cast<Collector*>(self);
+        const std::size_t bytes = size * count;
+        if (collector.maxBodySize != 0 &&
+            bytes > collector.maxBodySize - collector.response.body.size()) {
+            // Fewer bytes taken than offered: curl ends the transfer with a write error.
+            collector.tooLarge = true;
+            return 0;
+        }
+        collector.response.body.append(data, bytes);
+        return bytes;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -97,6 +107,10 @@ class CurlHeaderList {
 
 }  // namespace
 
+ResponseTooLarge::ResponseTooLarge(std::size_t limit)
+    : TransportError("The answer is too large: more than " + std::to_string(limit) + " bytes"),
+      limit_(limit) {}
+
 std::optional<std::string> findHeader(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
         if (equalsIgnoringCase(key, name)) {
@@ -110,6 +124,7 @@ struct Client::Impl {
     Proxy proxy;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds timeout{0};
+    std::size_t maxResponseSize = 0;
     TlsSettings tls;
 
     // Credentials handed to curl as blobs must outlive the transfer.
@@ -233,6 +248,10 @@ void Client::setTimeout(std::chrono::milliseconds timeout) {
     impl_->timeout = timeout;
 }
 
+void Client::setMaxResponseSize(std::size_t bytes) {
+    impl_->maxResponseSize = bytes;
+}
+
 void Client::setTls(TlsSettings tls) {
     impl_->tls = std::move(tls);
 }
@@ -246,6 +265,7 @@ Response Client::send(const Request& request) {
     CURL* curl = handle.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Collector collector;
+    collector.maxBodySize = impl_->maxResponseSize;
     CurlHeaderList headers;
     Impl::buildHeaders(request, headers);
 
@@ -261,12 +281,19 @@ Response Client::send(const Request& request) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(impl_->connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->timeout.count()));
+    // An announced length over the limit ends the transfer before any of the body arrives.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(impl_->maxResponseSize));
     Impl::applyMethodAndBody(curl, request);
     impl_->applyProxy(curl);
     Impl::CredentialBlobs blobs;
     impl_->applyTls(curl, blobs);
 
-    Impl::check(curl_easy_perform(curl), errorBuffer);
+    const CURLcode code = curl_easy_perform(curl);
+    if (collector.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        throw ResponseTooLarge(impl_->maxResponseSize);
+    }
+    Impl::check(code, errorBuffer);
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

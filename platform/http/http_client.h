@@ -1,9 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,13 +57,23 @@ struct Response {
 
 // Raised when no HTTP answer was obtained at all (name resolution, connection, TLS, time-out).
 class TransportError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised when the answer's body would pass the size the client accepts; what arrived is dropped.
+class ResponseTooLarge : public TransportError {
+  public:
+    explicit ResponseTooLarge(std::size_t limit);
+    std::size_t limit() const { return limit_; }
+
+  private:
+    std::size_t limit_;
 };
 
 // One HTTP client with its settings; each send is one request and one answer.
 class Client {
-public:
+  public:
     Client();
     ~Client();
     Client(const Client&) = delete;
@@ -71,11 +82,13 @@ public:
     void setProxy(Proxy proxy);
     void setConnectTimeout(std::chrono::milliseconds timeout);
     void setTimeout(std::chrono::milliseconds timeout);  // the whole exchange
+    // The largest answer body accepted, in bytes; 0 (the default) accepts any size.
+    void setMaxResponseSize(std::size_t bytes);
     void setTls(TlsSettings tls);
 
     Response send(const Request& request);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

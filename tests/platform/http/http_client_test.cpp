@@ -73,6 +73,18 @@ class HttpClientTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content("late", "text/plain");
         });
+        // 1000 bytes, announced by Content-Length or sent in chunks of unannounced length.
+        server_.server().Get("/kilo", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1000, 'k'), "text/plain");
+        });
+        server_.server().Get("/kilo-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 10; ++i)
+                    sink.write(std::string(100, 'k').data(), 100);
+                sink.done();
+                return true;
+            });
+        });
         server_.start();
         client_.setTls(trustingTestCa());
     }
@@ -148,6 +160,23 @@ TEST_F(HttpClientTest, GivesUpAfterTheTimeout) {
     client_.setTimeout(std::chrono::milliseconds(300));  // the server answers after 1.5 s
     EXPECT_THROW(client_.send({"GET", server_.origin() + "/slow", {}, "", ""}),
                  http::TransportError);
+}
+
+TEST_F(HttpClientTest, RefusesAnAnswerLargerThanTheLimit) {
+    for (const char* path : {"/kilo", "/kilo-chunked"}) {
+        SCOPED_TRACE(path);
+        const http::Request request{"GET", server_.origin() + path, {}, "", ""};
+        client_.setMaxResponseSize(1000);
+        EXPECT_EQ(client_.send(request).body.size(), 1000u);
+        client_.setMaxResponseSize(999);
+        try {
+            client_.send(request);
+            ADD_FAILURE() << "no exception";
+        } catch (const http::ResponseTooLarge& e) {
+            EXPECT_EQ(e.limit(), 999u);
+            EXPECT_STREQ(e.what(), "The answer is too large: more than 999 bytes");
+        }
+    }
 }
 
 TEST(HttpClientErrors, RaisesTransportErrorWhenNothingAnswers) {
