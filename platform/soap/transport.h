@@ -13,7 +13,8 @@ namespace soap {
 // change them (HttpRio), never remove them.
 inline constexpr std::chrono::milliseconds kDefaultCallTimeout{60'000};
 inline constexpr std::size_t kDefaultMaxResponseSize = 64 * 1024 * 1024;
-// What the XML parser takes in one piece.
+// The largest limit a caller may set: the XML parser reads an answer as one piece of at most
+// about a gigabyte.
 inline constexpr std::size_t kLargestMaxResponseSize = 1024 * 1024 * 1024;
 
 struct TransportSettings {
