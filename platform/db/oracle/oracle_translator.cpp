@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/number_sql.h"
@@ -416,15 +417,7 @@ class Translator {
         return quoteName(heading);
     }
 
-    static std::string quoteName(const std::string& name) {
-        std::string out = "\"";
-        for (char c : name) {
-            out += c;
-            if (c == '"')
-                out += '"';
-        }
-        return out + "\"";
-    }
+    static std::string quoteName(const std::string& name) { return quotedName(name); }
 
     // The alias after an expression or a table, as a quoted SQLite name; empty when none.
     std::string optionalAlias() {
@@ -542,7 +535,12 @@ class Translator {
         const std::string qualified = joinName(parts);
         if (qualified == "DUAL" || qualified == "SYS.DUAL")
             return "DUAL";
-        if (parts.size() == 2 && views_.count(qualified)) {
+        const auto view = parts.size() == 2 ? views_.find(qualified) : views_.end();
+        if (view != views_.end()) {
+            if (!view->second.empty()) {
+                throw DatabaseError("ORA-04063: view \"" + qualified +
+                                    "\" has errors: " + view->second);
+            }
             return "temp." + quoteName(catalogueViewName(qualified));
         }
         if (parts.size() > 2)

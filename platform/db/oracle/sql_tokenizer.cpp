@@ -185,6 +185,16 @@ std::string upper(std::string_view word) {
     return result;
 }
 
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
 bool isPlainIdentifier(std::string_view name) {
     if (name.empty() || name.size() > maxIdentifierBytes ||
         !std::isalpha(static_cast<unsigned char>(name.front()))) {

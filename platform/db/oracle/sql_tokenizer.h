@@ -39,4 +39,7 @@ std::string upper(std::string_view word);
 // "_", "$" or "#", at most maxIdentifierBytes long.
 bool isPlainIdentifier(std::string_view name);
 
+// `name` between double quotes, a quote inside doubled: a name however the engine reads it.
+std::string quotedName(std::string_view name);
+
 }  // namespace db::oracle
