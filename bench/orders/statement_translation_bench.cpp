@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "orders/order_statements.h"
 #include "platform/db/oracle/oracle_dialect.h"
 #include "platform/db/oracle/oracle_translator.h"
-#include "orders/order_statements.h"
 
 namespace {
 

@@ -40,8 +40,8 @@ std::vector<StoredView> readCatalogueViews(sqlite3* connection) {
     }
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        views.push_back({columnText(stmt.get(), 0), columnText(stmt.get(), 1),
-                         columnText(stmt.get(), 2)});
+        views.push_back(
+            {columnText(stmt.get(), 0), columnText(stmt.get(), 1), columnText(stmt.get(), 2)});
     }
     if (rc != SQLITE_DONE)
         throw DatabaseError(std::string("Invalid view catalogue: ") + sqlite3_errmsg(connection));

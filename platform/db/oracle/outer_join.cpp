@@ -68,7 +68,8 @@ void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions
         ready.erase(next);
         cursor = i + 1;
         if (from.empty()) {
-            throw DatabaseError("ORA-01417: a table may be outer joined to at most one other table");
+            throw DatabaseError(
+                "ORA-01417: a table may be outer joined to at most one other table");
         }
         const FromItem& item = *optional[i];
         from += " LEFT JOIN " + item.sql + " ON " + joinWithAnd(onConditions[item.alias]);

@@ -70,7 +70,7 @@ std::unique_ptr<CompiledRoutine> compile(sqlite3* db, ConnectionState& state,
         body = state.translate(columnText(lookup.get(), 2));
     } catch (const DatabaseError& e) {
         throw DatabaseError("ORA-06575: Package or function " + name +
-                           " is in an invalid state: " + e.what());
+                            " is in an invalid state: " + e.what());
     }
     for (const std::string& sql : body->statements) {
         routine->statements.push_back(prepareSingle(db, sql));
@@ -106,7 +106,7 @@ void deleteRoutine(void* routine) {
 void runRoutine(sqlite3_context* ctx, CompiledRoutine& routine, int argc, sqlite3_value** args) {
     if (static_cast<size_t>(argc) != routine.parameters.size()) {
         throw DatabaseError("PLS-00306: wrong number or types of arguments in call to '" +
-                           routine.name + "'");
+                            routine.name + "'");
     }
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_result_null(ctx);

@@ -15,8 +15,8 @@ void StatementDeleter::operator()(sqlite3_stmt* stmt) const {
 StatementPtr prepareSingle(sqlite3* connection, const std::string& sql) {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &raw,
-                                      &tail);
+    const int rc =
+        sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
     StatementPtr stmt(raw);
     if (rc != SQLITE_OK)
         throw DatabaseError(sqlite3_errmsg(connection));

@@ -11,8 +11,8 @@
 namespace db::testing {
 
 // A small database folder opened through the ORACLE driver: schema S with tables T (people),
-// A, B and C (a chain for outer joins) and a SYS catalogue with a few routines, a view and a
-// role whose password is "SENHA123".
+// A, B and C (a chain for outer joins) and a SYS catalogue with a few routines, a view, a
+// server clock on time and a role whose password is "SENHA123".
 class OracleTestDatabase {
   public:
     explicit OracleTestDatabase(const std::string& user = "tester");
