@@ -1,7 +1,8 @@
 #include "platform/db/oracle/outer_join.h"
 
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/db/database_error.h"
 
@@ -18,18 +19,22 @@ std::string joinWithAnd(const std::vector<const TranslatedExpr*>& conditions) {
     return text;
 }
 
-using Conditions = std::map<std::string, std::vector<const TranslatedExpr*>>;
+using Conditions = std::unordered_map<std::string, std::vector<const TranslatedExpr*>>;
 
 void checkOptionalTablesListed(const Conditions& onConditions,
                                const std::vector<const FromItem*>& optional) {
-    std::set<std::string> listed;
+    std::unordered_set<std::string> listed;
     for (const FromItem* item : optional)
         listed.insert(item->alias);
+    // The first such alias in order of name, so that the error does not depend on hashing.
+    std::set<std::string> unlisted;
     for (const auto& [alias, unused] : onConditions) {
-        if (!listed.count(alias)) {
-            throw DatabaseError("Oracle dialect cannot translate (+) on \"" + alias +
-                                "\", which is not a table of the FROM list");
-        }
+        if (!listed.count(alias))
+            unlisted.insert(alias);
+    }
+    if (!unlisted.empty()) {
+        throw DatabaseError("Oracle dialect cannot translate (+) on \"" + *unlisted.begin() +
+                            "\", which is not a table of the FROM list");
     }
 }
 
@@ -38,23 +43,24 @@ void checkOptionalTablesListed(const Conditions& onConditions,
 // ready behind the pass waits for the next one. Tables count what they still wait for, so the
 // passes cost time in proportion to the conditions, not to the square of the tables.
 void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions& onConditions,
-                        std::set<std::string>& placed, std::string& from) {
+                        std::unordered_set<std::string>& placed, std::string& from) {
     std::vector<size_t> waitingFor(optional.size(), 0);
-    std::map<std::string, std::vector<size_t>> waiters;
+    std::unordered_map<std::string, std::vector<size_t>> waiters;
     std::set<size_t> ready;
     for (size_t i = 0; i < optional.size(); ++i) {
         const std::string& alias = optional[i]->alias;
-        std::set<std::string> needed;
         for (const TranslatedExpr* c : onConditions[alias]) {
             for (const std::string& q : c->qualifiers) {
-                if (q != alias && !placed.count(q))
-                    needed.insert(q);
+                if (q == alias || placed.count(q))
+                    continue;
+                std::vector<size_t>& list = waiters[q];
+                if (list.empty() || list.back() != i) {
+                    list.push_back(i);
+                    ++waitingFor[i];
+                }
             }
         }
-        for (const std::string& q : needed)
-            waiters[q].push_back(i);
-        waitingFor[i] = needed.size();
-        if (needed.empty())
+        if (waitingFor[i] == 0)
             ready.insert(i);
     }
     size_t joined = 0;
@@ -89,7 +95,7 @@ void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions
 JoinedFrom joinFromList(const std::vector<FromItem>& items,
                         const std::vector<TranslatedExpr>& conditions) {
     JoinedFrom result;
-    std::map<std::string, std::vector<const TranslatedExpr*>> onConditions;
+    Conditions onConditions;
     for (const TranslatedExpr& c : conditions) {
         if (c.outerQualifier.empty()) {
             result.where.push_back(c.sql);
@@ -98,7 +104,7 @@ JoinedFrom joinFromList(const std::vector<FromItem>& items,
         }
     }
     std::vector<const FromItem*> optional;
-    std::set<std::string> placed;
+    std::unordered_set<std::string> placed;
     for (const FromItem& item : items) {
         if (onConditions.count(item.alias)) {
             if (item.ansiJoin) {
