@@ -33,13 +33,7 @@ bool isReserved(const std::string& word) {
 }
 
 std::string quoteLiteral(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
+    return quoted(text, '\'');
 }
 
 std::string mergeOuter(const std::string& a, const std::string& b) {

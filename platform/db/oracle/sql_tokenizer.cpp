@@ -185,14 +185,14 @@ std::string upper(std::string_view word) {
     return result;
 }
 
-std::string quotedName(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
         out += c;
-        if (c == '"')
-            out += '"';
+        if (c == quote)
+            out += quote;
     }
-    return out + "\"";
+    return out + quote;
 }
 
 bool isPlainIdentifier(std::string_view name) {

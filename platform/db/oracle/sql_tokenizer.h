@@ -39,7 +39,11 @@ std::string upper(std::string_view word);
 // "_", "$" or "#", at most maxIdentifierBytes long.
 bool isPlainIdentifier(std::string_view name);
 
-// `name` between double quotes, a quote inside doubled: a name however the engine reads it.
-std::string quotedName(std::string_view name);
+// `text` between `quote`s, each quote inside doubled: a name (") or a literal (') however the
+// engine reads it.
+std::string quoted(std::string_view text, char quote);
+inline std::string quotedName(std::string_view name) {
+    return quoted(name, '"');
+}
 
 }  // namespace db::oracle

@@ -15,15 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string errorOf(OracleTestDatabase& db, const std::string& sql) {
-    try {
-        db.execute(sql);
-    } catch (const DatabaseError& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 // Text as an SQL literal.
 std::string literal(const std::string& text) {
     std::string out = "'";
@@ -113,7 +104,7 @@ TEST_F(PlantedCatalogue, ABrokenViewIsSkippedAndNamingItTellsWhy) {
 
 TEST(CatalogueSecurity, AnInsertWhoseColumnListSwallowsALiteralIsRefused) {
     OracleTestDatabase db;
-    EXPECT_EQ(errorOf(db, "INSERT INTO S.A ([, 'x], Y) SELECT 1, 2 FROM DUAL --') VALUES (1, 2)"),
+    EXPECT_EQ(db.errorOf("INSERT INTO S.A ([, 'x], Y) SELECT 1, 2 FROM DUAL --') VALUES (1, 2)"),
               "ORA-00911: invalid character");
     EXPECT_EQ(db.rows("select count(*) from s.a"), "3");
 }
@@ -134,7 +125,7 @@ TEST_P(CatalogueWrites, AreRefusedWithInsufficientPrivileges) {
     OracleTestDatabase db;
     const std::string count = std::string("select count(*) from ") + GetParam().table;
     const std::string before = db.rows(count);
-    EXPECT_EQ(errorOf(db, GetParam().sql), "ORA-01031: insufficient privileges");
+    EXPECT_EQ(db.errorOf(GetParam().sql), "ORA-01031: insufficient privileges");
     EXPECT_EQ(db.rows(count), before);
     // The session goes on, and may write its own tables.
     EXPECT_EQ(db.execute("insert into s.log (msg) values ('ok')"), 1);

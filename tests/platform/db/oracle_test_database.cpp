@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/db/database_error.h"
+
 namespace db::testing {
 namespace {
 
@@ -98,6 +100,15 @@ std::int64_t OracleTestDatabase::execute(const std::string& sql, Database* on) {
     auto q = query(sql, on);
     q->execSql();
     return q->rowsAffected();
+}
+
+std::string OracleTestDatabase::errorOf(const std::string& sql) {
+    try {
+        execute(sql);
+    } catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 std::string rowsText(Query& query) {

@@ -25,6 +25,8 @@ class OracleTestDatabase {
     // numbers with "." and no trailing zeros, dates "YYYY-MM-DD HH:MM:SS".
     std::string rows(const std::string& sql, Database* on = nullptr);
     std::int64_t execute(const std::string& sql, Database* on = nullptr);
+    // The message of the error the statement raises; "no error" when it runs.
+    std::string errorOf(const std::string& sql);
     std::unique_ptr<Query> query(const std::string& sql, Database* on = nullptr);
 
   private:
