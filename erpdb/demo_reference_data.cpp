@@ -1,6 +1,7 @@
 #include "erpdb/demo_reference_data.h"
 
 #include "erpdb/brazilian_names.h"
+#include "erpdb/catalogue_writer.h"
 #include "erpdb/server_catalogue.h"
 
 namespace erpdb {
@@ -12,12 +13,11 @@ const auto& pick(const List& list, std::mt19937_64& random) {
 }
 
 void writeCatalogue(SchemaWriter& w, const std::string& salt, const std::string& hash) {
-    for (const ServerRoutine& r : serverRoutines()) {
-        w.insert("SYS.ROUTINES", {r.name, r.kind, r.parameters, r.body});
-    }
+    for (const ServerRoutine& r : serverRoutines())
+        writeServerRoutine(w, r);
     for (const CatalogueView& v : catalogueViews())
-        w.insert("SYS.VIEWS", {v.owner, v.name, v.text});
-    w.insert("SYS.ROLES", {std::string(applicationRole), salt, hash});
+        writeCatalogueView(w, v);
+    writeRole(w, applicationRole, salt, hash);
     for (const KnownError& e : knownErrors())
         w.insert("VORTA.MENSAGEM_ERRO", {e.code, e.message});
 }
