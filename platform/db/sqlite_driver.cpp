@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/oracle_functions.h"
 
 namespace db {
 namespace {
@@ -87,6 +88,7 @@ class SqliteConnection : public Connection {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         try {
+            oracle::registerIndexedFunctions(db_);
             attachSchemas(folder);
             if (dialect_) {
                 ParamList copy = params;

@@ -127,6 +127,37 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"nulls first descending", "select id from s.t order by n desc", "2;1;3"},
         RuleCase{"minus", "select id from s.t minus select id from s.a where id > 1", "1"}));
 
+// A LIKE over folded text with a fixed start is also bounded to a range; the rows stay LIKE's.
+INSTANTIATE_TEST_SUITE_P(
+    LikeOverFoldedText, OracleRule,
+    ::testing::Values(
+        RuleCase{"fixed start", "select id from s.t where upper(name) like 'AN%' order by id",
+                 "1;3"},
+        RuleCase{"accented start", "select id from s.t where upper(name) like 'JOÃ%'", "2"},
+        RuleCase{"one character wildcard", "select id from s.t where lower(name) like 'an_'",
+                 "1;3"},
+        RuleCase{"no wildcard", "select id from s.t where upper(name) like 'ANA' order by id",
+                 "1;3"},
+        RuleCase{"no fixed start", "select id from s.t where upper(name) like '%O' order by id",
+                 "2"},
+        RuleCase{"start past every name", "select count(*) from s.t where upper(name) like 'ZZ%'",
+                 "0"},
+        RuleCase{"a number folded", "select id from s.t where upper(n) like '1%'", "1"},
+        RuleCase{"a number unfolded", "select id from s.t where n like '1%'", "1"},
+        RuleCase{"not like", "select id from s.t where upper(name) not like 'AN%'", "2"},
+        RuleCase{"escaped wildcard",
+                 "select count(*) from (select 'a%b' v from dual) where upper(v) like 'A!%%' "
+                 "escape '!'",
+                 "1"},
+        RuleCase{"folded text that is no column",
+                 "select id from s.t where upper(name || 'x') like 'JO%'", "2"},
+        RuleCase{"empty pattern is null", "select count(*) from s.t where upper(name) like ''",
+                 "0"},
+        RuleCase{"in a subquery's column",
+                 "select * from (select distinct id, name \"Nome\" from s.t) "
+                 "where upper(\"Nome\") like 'JO%'",
+                 "2|João"}));
+
 INSTANTIATE_TEST_SUITE_P(
     OuterJoins, OracleRule,
     ::testing::Values(
