@@ -141,6 +141,10 @@ class SqliteConnection : public Connection {
             attach.reset({"path"});
             attach.byName("path").setAsString(file.string());
             run("ATTACH DATABASE :path AS \"" + schema + "\"", attach);
+            // Searches go back to the same tables again and again: keep up to 32 MiB of each
+            // schema's pages instead of SQLite's 2 MiB, rather than read them from the file
+            // every time.
+            run("PRAGMA \"" + schema + "\".cache_size = -32768", Params{});
             // Reading the catalogue makes a damaged file fail now rather than at first use.
             run("SELECT count(*) FROM \"" + schema + "\".sqlite_master", Params{});
         }

@@ -22,10 +22,11 @@ const std::string kClientLookup =
     "FROM VORTA_FIN.CLIENTE C";
 
 // The statement the word search runs for `typed`, as the engine receives it.
-std::string translatedSearch(search::CaseMode mode, const std::string& typed) {
+std::string translatedSearch(search::CaseMode mode, const std::string& typed,
+                             const std::string& operador) {
     db::SqlLines sql;
     search::buildMarkedStatement(sql, search::kPlainFrame, kClientLookup);
-    search::replaceSearchCondition(sql, search::whereItem("Razão Social", typed, mode, "Iniciado"));
+    search::replaceSearchCondition(sql, search::whereItem("Razão Social", typed, mode, operador));
     search::replaceOrdering(sql, "Razão Social");
     return db::oracle::translateStatement(sql.text(), {}).statements.at(0);
 }
@@ -54,30 +55,41 @@ std::string planOf(const std::string& sql) {
     return steps;
 }
 
-struct ModeCase {
+struct SearchCase {
     search::CaseMode mode;
+    const char* operador;
     const char* typed;
-    const char* index;
+    const char* index;  // none: the search reads the table, which costs less than the index
 };
 
-class ClientSearchIndex : public ::testing::TestWithParam<ModeCase> {};
+class ClientSearchIndex : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexNotEveryClient) {
-    const std::string sql = translatedSearch(GetParam().mode, GetParam().typed);
+TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexAnyOtherTheTable) {
+    const SearchCase& c = GetParam();
+    const std::string sql = translatedSearch(c.mode, c.typed, c.operador);
     const std::string plan = planOf(sql);
     SCOPED_TRACE(sql);
-    EXPECT_NE(plan.find(std::string("USING INDEX ") + GetParam().index + " ("), std::string::npos)
-        << plan;
-    EXPECT_EQ(plan.find("SCAN C"), std::string::npos) << plan;
+    if (c.index) {
+        EXPECT_NE(plan.find(std::string("SEARCH C USING INDEX ") + c.index + " ("),
+                  std::string::npos)
+            << plan;
+    } else {
+        EXPECT_NE(plan.find("SCAN C"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("CLIENTE_RAZAO_SOCIAL_"), std::string::npos) << plan;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(CaseModes, ClientSearchIndex,
-                         ::testing::Values(ModeCase{search::CaseMode::Maiusculas, "padaria",
-                                                    "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
-                                           ModeCase{search::CaseMode::Minusculas, "PADARIA",
-                                                    "CLIENTE_RAZAO_SOCIAL_MINUSCULAS"},
-                                           ModeCase{search::CaseMode::Maiusculas, "ação",
-                                                    "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"}));
+INSTANTIATE_TEST_SUITE_P(
+    CaseModes, ClientSearchIndex,
+    ::testing::Values(SearchCase{search::CaseMode::Maiusculas, "Iniciado", "padaria",
+                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
+                      SearchCase{search::CaseMode::Minusculas, "Iniciado", "PADARIA",
+                                 "CLIENTE_RAZAO_SOCIAL_MINUSCULAS"},
+                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "ação",
+                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
+                      SearchCase{search::CaseMode::Maiusculas, "Contendo", "padaria", nullptr},
+                      SearchCase{search::CaseMode::Maiusculas, "Finalizado", "ltda", nullptr},
+                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "%adaria", nullptr}));
 
 }  // namespace
 }  // namespace search_test

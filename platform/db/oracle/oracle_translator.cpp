@@ -767,10 +767,18 @@ class Translator {
     // only a folded column, whose text is short: the value is written three times.
     static void boundByFixedStart(TranslatedExpr& like, const TranslatedExpr& value,
                                   const TranslatedExpr& pattern) {
-        if (value.kind != Kind::FoldedColumn || pattern.kind != Kind::String)
+        if (value.kind != Kind::FoldedColumn || pattern.kind != Kind::String ||
+            !hasFixedStart(pattern.sql))
             return;
         like.sql = "(" + like.sql + " AND " + value.sql + " >= oracle_like_floor(" + pattern.sql +
                    ") AND " + value.sql + " < oracle_like_ceiling(" + pattern.sql + "))";
+    }
+
+    // Without a fixed start the range is everything, and an index walk over it would cost
+    // more than reading the table.
+    static bool hasFixedStart(const std::string& literal) {
+        return literal.size() > 2 && literal.front() == '\'' && literal[1] != '%' &&
+               literal[1] != '_';
     }
 
     std::vector<TranslatedExpr> listItems() {
