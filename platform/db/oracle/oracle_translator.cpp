@@ -743,6 +743,8 @@ class Translator {
             if (acceptWord("ESCAPE")) {
                 TranslatedExpr escape = additive();
                 e.sql += " ESCAPE " + escape.sql;
+            } else if (notText.empty()) {
+                boundByFixedStart(e, left, pattern);
             }
             return e;
         }
@@ -755,6 +757,28 @@ class Translator {
             return e;
         }
         return left;
+    }
+
+    // The values a pattern with a fixed start can match lie between that start and the first
+    // text after every text that begins with it: a range an index on the folded column
+    // serves, so a search of every client by the folded name need not fold each client. LIKE
+    // stays first and decides; the bounds are constants, evaluated once. Only folded text is
+    // bounded (a number or a date compares with text differently from how LIKE reads it), and
+    // only a folded column, whose text is short: the value is written three times.
+    static void boundByFixedStart(TranslatedExpr& like, const TranslatedExpr& value,
+                                  const TranslatedExpr& pattern) {
+        if (value.kind != Kind::FoldedColumn || pattern.kind != Kind::String ||
+            !hasFixedStart(pattern.sql))
+            return;
+        like.sql = "(" + like.sql + " AND " + value.sql + " >= oracle_like_floor(" + pattern.sql +
+                   ") AND " + value.sql + " < oracle_like_ceiling(" + pattern.sql + "))";
+    }
+
+    // Without a fixed start the range is everything, and an index walk over it would cost
+    // more than reading the table.
+    static bool hasFixedStart(const std::string& literal) {
+        return literal.size() > 2 && literal.front() == '\'' && literal[1] != '%' &&
+               literal[1] != '_';
     }
 
     std::vector<TranslatedExpr> listItems() {
@@ -1052,6 +1076,8 @@ class Translator {
             absorb(e, a);
         if (name == "TO_DATE")
             e.kind = Kind::Date;
+        if ((name == "UPPER" || name == "LOWER") && args.at(0).kind == Kind::Column)
+            e.kind = Kind::FoldedColumn;
         return e;
     }
 
