@@ -182,22 +182,28 @@ void deleteState(void* state) {
     delete static_cast<ConnectionState*>(state);
 }
 
+void registerFunction(sqlite3* connection, const FunctionEntry& f, void* state,
+                      void (*destroy)(void*)) {
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    if (sqlite3_create_function_v2(connection, f.name, f.arguments, flags, state, f.function,
+                                   nullptr, nullptr, destroy) != SQLITE_OK) {
+        throw DatabaseError(std::string("Cannot register ") + f.name + ": " +
+                            sqlite3_errmsg(connection));
+    }
+}
+
 }  // namespace
 
 void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state) {
     bool first = true;
     for (const FunctionEntry& f : functions) {
-        const int flags =
-            SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         // The first registration owns the state; SQLite frees it when the connection closes.
-        const int rc =
-            sqlite3_create_function_v2(connection, f.name, f.arguments, flags, state, f.function,
-                                       nullptr, nullptr, first ? deleteState : nullptr);
-        if (rc != SQLITE_OK) {
+        try {
+            registerFunction(connection, f, state, first ? deleteState : nullptr);
+        } catch (...) {
             if (first)
                 delete state;
-            throw DatabaseError(std::string("Cannot register ") + f.name + ": " +
-                                sqlite3_errmsg(connection));
+            throw;
         }
         first = false;
     }
@@ -207,15 +213,8 @@ void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state) {
 void registerIndexedFunctions(sqlite3* connection) {
     constexpr FunctionEntry indexed[] = {{"oracle_upper", 1, upperText, true},
                                          {"oracle_lower", 1, lowerText, true}};
-    for (const FunctionEntry& f : indexed) {
-        if (sqlite3_create_function_v2(connection, f.name, f.arguments,
-                                       SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
-                                       nullptr, f.function, nullptr, nullptr,
-                                       nullptr) != SQLITE_OK) {
-            throw DatabaseError(std::string("Cannot register ") + f.name + ": " +
-                                sqlite3_errmsg(connection));
-        }
-    }
+    for (const FunctionEntry& f : indexed)
+        registerFunction(connection, f, nullptr, nullptr);
 }
 
 }  // namespace db::oracle

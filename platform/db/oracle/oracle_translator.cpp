@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/like_bounds.h"
 #include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/outer_join.h"
 #include "platform/db/oracle/sql_tokenizer.h"
@@ -776,9 +777,9 @@ class Translator {
 
     // Without a fixed start the range is everything, and an index walk over it would cost
     // more than reading the table.
-    static bool hasFixedStart(const std::string& literal) {
-        return literal.size() > 2 && literal.front() == '\'' && literal[1] != '%' &&
-               literal[1] != '_';
+    static bool hasFixedStart(std::string_view literal) {
+        return literal.size() > 2 && literal.front() == '\'' &&
+               !fixedStart(literal.substr(1)).empty();
     }
 
     std::vector<TranslatedExpr> listItems() {
