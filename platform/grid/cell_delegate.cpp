@@ -47,13 +47,18 @@ int CellDelegate::lineHeight(const QStyleOptionViewItem& option) const {
 
 namespace {
 
+bool shownWhole(const QFont& font, const QString& text, int width, QPaintDevice* device) {
+    return QFontMetrics(font, device).elidedText(text, Qt::ElideRight, width) == text;
+}
+
 // A bold text (the selected row's) that would be cut where the same text fits in regular weight
-// is shown regular: the selection's colours still mark the row.
-QFont fontThatFits(QFont font, const QString& text, int width) {
-    if (font.bold() && QFontMetrics(font).horizontalAdvance(text) > width) {
+// is shown regular: the selection's colours still mark the row. Whether a text is cut is asked
+// of the elision itself: a text whose advance equals the width can still be elided.
+QFont fontThatFits(QFont font, const QString& text, int width, QPaintDevice* device) {
+    if (font.bold() && !shownWhole(font, text, width, device)) {
         QFont regular = font;
         regular.setBold(false);
-        if (QFontMetrics(regular).horizontalAdvance(text) <= width) {
+        if (shownWhole(regular, text, width, device)) {
             return regular;
         }
     }
@@ -100,7 +105,7 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         QApplication::style()->drawControl(QStyle::CE_CheckBox, &box, painter);
     } else {
         const QString shown = index.data().toString();
-        QFont font = fontThatFits(args.font, shown, textRect.width());
+        QFont font = fontThatFits(args.font, shown, textRect.width(), painter->device());
         QColor text = args.text;
         if (column.kind == ColumnKind::Hyperlink) {
             font.setUnderline(true);

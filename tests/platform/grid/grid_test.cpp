@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -245,6 +246,55 @@ TEST_F(GridTest, CustomDrawPaintsTheCellsItChooses) {
     const QRect positive = cellRect(1, 0);
     EXPECT_EQ(image.pixelColor(negative.left() + 2, negative.center().y()), QColor(255, 0, 0));
     EXPECT_NE(image.pixelColor(positive.left() + 2, positive.center().y()), QColor(255, 0, 0));
+}
+
+// The cell as it looks showing the whole text in the font: the background and the text inside
+// the cell's margins of 3 pixels.
+QImage wholeTextPicture(QSize size, const QColor& background, const QColor& ink, const QFont& font,
+                        const QString& text, int alignment) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(background);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRect(QPoint(), size).adjusted(3, 0, -3, 0), alignment, text);
+    return picture;
+}
+
+// The selected row's bold text is never cut where the same text fits in regular weight: over
+// every width from the regular text's to past the bold one's, the cell shows the whole text.
+TEST_F(GridTest, TheSelectedRowShowsWholeTheTextThatFitsInRegularWeight) {
+    QTreeView& tree = grid_.treeView();
+    ViewStyles& styles = grid_.masterView().styles;
+    // A family that is not installed, as the order screen names: its substitute is measured.
+    styles.contentFont = QFont("MS Sans Serif");
+    styles.contentFont.setStyleHint(QFont::SansSerif);
+    styles.contentFont.setPointSize(8);
+    styles.selectionFont = styles.contentFont;
+    styles.selectionFont.setBold(true);
+    const QString date = QString::fromStdString(grid_.masterView().text(0, 3));
+    const QFontMetrics regular(styles.contentFont, tree.viewport());
+    const QFontMetrics bold(styles.selectionFont, tree.viewport());
+    ASSERT_GT(bold.horizontalAdvance(date), regular.horizontalAdvance(date));
+    grid_.focusRow(grid_.recordRow(0));
+    const QModelIndex index = grid_.masterModel().indexOf({RowKind::Record, 0}, 3);
+    const int alignment = index.data(Qt::TextAlignmentRole).toInt();
+    int narrowest = regular.horizontalAdvance(date);
+    while (regular.elidedText(date, Qt::ElideRight, narrowest) != date) {
+        ++narrowest;
+    }
+    for (int width = narrowest + 6; width <= bold.horizontalAdvance(date) + 8; ++width) {
+        SCOPED_TRACE(width);
+        tree.setColumnWidth(3, width);
+        const QRect cell = cellRect(0, 3);
+        const QImage shown =
+            tree.viewport()->grab().toImage().copy(cell).convertToFormat(QImage::Format_RGB32);
+        const auto whole = [&](const QFont& font) {
+            return wholeTextPicture(cell.size(), styles.selectionBackground, styles.selectionText,
+                                    font, date, alignment);
+        };
+        EXPECT_TRUE(shown == whole(styles.selectionFont) || shown == whole(styles.contentFont));
+    }
 }
 
 TEST_F(GridTest, OrdinaryRowsAreOneLineOfTheFontHigh) {
