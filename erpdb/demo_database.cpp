@@ -5,6 +5,7 @@
 #include "erpdb/demo_large_orders.h"
 #include "erpdb/demo_reference_data.h"
 #include "erpdb/demo_small_orders.h"
+#include "erpdb/folder_schema.h"
 #include "erpdb/role_password.h"
 #include "erpdb/schema_writer.h"
 #include "platform/core/errors.h"
@@ -24,7 +25,8 @@ DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint6
     DemoSummary summary;
     {
         SchemaWriter writer(folder);
-        writeReferenceData(writer, salt, passwordHash(salt, password));
+        writeFolderCatalogue(writer, salt, passwordHash(salt, password));
+        writeReferenceData(writer);
         if (size == DemoSize::Small) {
             writeClients(writer, 30, random);
             summary = writeSmallOrders(writer);
