@@ -14,6 +14,17 @@ namespace erpdb {
 
 namespace fs = std::filesystem;
 
+DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    writeReferenceData(writer);
+    if (size == DemoSize::Large)
+        return writeLargeOrders(writer, random);
+    writeClients(writer, 30, random);
+    DemoSummary summary = writeSmallOrders(writer);
+    summary.clients = 30;
+    return summary;
+}
+
 DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint64_t seed) {
     if (fs::exists(folder / settingsFileName)) {
         throw core::Error("The folder '" + folder.string() +
@@ -21,19 +32,11 @@ DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint6
     }
     const std::string password = newRolePassword();
     const std::string salt = newSalt();
-    std::mt19937_64 random(seed);
     DemoSummary summary;
     {
         SchemaWriter writer(folder);
         writeFolderCatalogue(writer, salt, passwordHash(salt, password));
-        writeReferenceData(writer);
-        if (size == DemoSize::Small) {
-            writeClients(writer, 30, random);
-            summary = writeSmallOrders(writer);
-            summary.clients = 30;
-        } else {
-            summary = writeLargeOrders(writer, random);
-        }
+        summary = writeDemoRows(writer, size, seed);
         writer.commit();
     }
     writePrivateSettings(folder / settingsFileName, {{"SERVER NAME", fs::absolute(folder).string()},

@@ -109,6 +109,12 @@ void writeSalesTables(DemoWriter& w) {
 
 }  // namespace
 
+const std::vector<std::string>& demoUsers() {
+    static const std::vector<std::string> users = {"DEMO", "VENDEDOR", "SUPERVISOR", "DUPLICADO",
+                                                   "VISITANTE"};
+    return users;
+}
+
 const std::vector<DemoProduct>& demoProducts() {
     static const std::vector<DemoProduct> products = {
         {1, "1001", "Açúcar Cristal União 1kg", "UN", nullptr, 1.0, 1, false, 4.59},

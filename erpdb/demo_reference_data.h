@@ -30,6 +30,7 @@ const std::vector<DemoProduct>& demoProducts();
 //   DUPLICADO   two employee rows with VISUALIZAR_REGIOES 1: every line twice
 //   VISITANTE   no employee row and no permitted company
 inline constexpr const char* demoDefaultUser = "DEMO";
+const std::vector<std::string>& demoUsers();
 
 // Companies, users, regions, representatives, payment and category tables, products, the
 // chart of accounts and the wording of known errors.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,19 +16,23 @@ namespace db {
 struct PgStatement {
     struct Slot {
         std::string parameter;            // the caller's parameter name, when not `text`
-        std::optional<std::string> text;  // a value of the statement itself (a role's password)
+        std::optional<std::string> text;  // a value of the statement itself
+        bool answered = false;            // a value `answer` computes
     };
     std::string sql;
     std::vector<Slot> slots;
-    // Non-empty for a statement that sets up the session (enabling a role): the connection
-    // keeps the latest statement of each key and runs it again after it had to reconnect.
-    std::string sessionKey;
+    // For a statement that answers the one before it (a challenge): the values of its
+    // `answered` slots, in order, from the previous statement's result.
+    std::function<std::vector<std::string>(const postgres::Result& previous)> answer;
 };
 
 // The server statements that carry the meaning of one statement of the dialect. They run in
 // order; several run in one transaction. The result of the last one is the statement's result.
 struct PgTranslation {
     std::vector<PgStatement> statements;
+    // Non-empty for a statement that sets up the session (enabling a role): the connection
+    // keeps the latest translation of each key and runs it again after it had to reconnect.
+    std::string sessionKey;
 };
 
 // State of the session that the server announces with a notice while a statement runs and that
@@ -35,7 +40,7 @@ struct PgTranslation {
 // statement that sets it again, kept under `key`.
 struct AnnouncedState {
     std::string key;
-    PgStatement statement;
+    std::shared_ptr<const PgTranslation> setAgain;
 };
 
 // A SQL dialect spoken on a PostgreSQL server: it rewrites each statement into the server's SQL

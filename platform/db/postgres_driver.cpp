@@ -1,7 +1,5 @@
 #include "platform/db/postgres_driver.h"
 
-#include <openssl/crypto.h>
-
 #include <charconv>
 #include <map>
 
@@ -48,14 +46,6 @@ std::string_view sortableDateTime(std::string_view text) {
     return text.size() > 19 ? text.substr(0, 19) : text;
 }
 
-// Secrets a kept statement carries are wiped when it is dropped.
-void wipe(PgStatement& statement) {
-    for (PgStatement::Slot& slot : statement.slots) {
-        if (slot.text && !slot.text->empty())
-            OPENSSL_cleanse(slot.text->data(), slot.text->size());
-    }
-}
-
 class PostgresConnection : public Connection {
   public:
     PostgresConnection(const ParamList& params, std::shared_ptr<PostgresDialect> dialect)
@@ -68,11 +58,6 @@ class PostgresConnection : public Connection {
             user_ = connection_.sessionUser();
     }
 
-    ~PostgresConnection() override {
-        for (auto& [key, statement] : session_)
-            wipe(statement);
-    }
-
     std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) override {
         const std::shared_ptr<const PgTranslation> translation = dialect_->translate(sql);
         reconnectIfLost();
@@ -83,8 +68,7 @@ class PostgresConnection : public Connection {
         try {
             if (ownTransaction)
                 connection_.run("BEGIN");
-            for (const PgStatement& statement : translation->statements)
-                result = run(statement, params);
+            result = run(*translation, params);
             if (ownTransaction)
                 connection_.run("COMMIT");
         } catch (const ServerFailure& failure) {
@@ -92,11 +76,9 @@ class PostgresConnection : public Connection {
             throw DatabaseError(dialect_->describeError(failure.error()));
         }
         keepAnnouncedState();
-        for (const PgStatement& statement : translation->statements) {
-            if (!statement.sessionKey.empty())
-                keep(statement.sessionKey, statement);
-        }
-        return result ? std::move(result) : std::make_unique<ResultSet>();
+        if (!translation->sessionKey.empty())
+            keep(translation->sessionKey, translation);
+        return result;
     }
 
     void prepare(std::string_view sql) override {
@@ -127,8 +109,8 @@ class PostgresConnection : public Connection {
             return;
         try {
             connection_.reconnect();
-            for (const auto& [key, statement] : session_)
-                runAlone(statement, Params{});
+            for (const auto& [key, translation] : session_)
+                run(*translation, Params{});
         } catch (const ServerFailure& failure) {
             throw DatabaseError(dialect_->describeError(failure.error()));
         }
@@ -145,9 +127,9 @@ class PostgresConnection : public Connection {
             std::vector<AnnouncedState> changes = std::move(announced_);
             announced_.clear();
             for (const AnnouncedState& change : changes)
-                runAlone(change.statement, Params{});
-            for (AnnouncedState& change : changes)
-                keep(change.key, std::move(change.statement));
+                run(*change.setAgain, Params{});
+            for (const AnnouncedState& change : changes)
+                keep(change.key, change.setAgain);
         } catch (const ServerFailure&) {
             // The original failure is the one to report; a connection that broke meanwhile
             // shows at the next statement.
@@ -160,30 +142,48 @@ class PostgresConnection : public Connection {
     }
 
     void keepAnnouncedState() {
-        for (AnnouncedState& change : announced_)
-            keep(change.key, std::move(change.statement));
+        for (const AnnouncedState& change : announced_)
+            keep(change.key, change.setAgain);
         announced_.clear();
     }
 
-    void keep(const std::string& key, PgStatement statement) {
+    void keep(const std::string& key, std::shared_ptr<const PgTranslation> translation) {
         for (auto& [k, kept] : session_) {
             if (k == key) {
-                wipe(kept);
-                kept = std::move(statement);
+                kept = std::move(translation);
                 return;
             }
         }
-        session_.emplace_back(key, std::move(statement));
+        session_.emplace_back(key, std::move(translation));
     }
 
-    void runAlone(const PgStatement& statement, const Params& params) {
-        connection_.run(statement.sql, arguments(statement, params));
+    // Runs the statements in order; the rows of the last one are the result.
+    std::unique_ptr<ResultSet> run(const PgTranslation& translation, const Params& params) {
+        std::optional<postgres::Result> previous;
+        for (const PgStatement& statement : translation.statements) {
+            std::vector<std::string> answers;
+            if (statement.answer) {
+                if (!previous)
+                    throw DatabaseError("A statement answers no previous statement");
+                answers = statement.answer(*previous);
+            }
+            previous.emplace(connection_.run(statement.sql, arguments(statement, params, answers)));
+        }
+        return previous ? rowsOf(*previous) : std::make_unique<ResultSet>();
     }
 
-    std::vector<Argument> arguments(const PgStatement& statement, const Params& params) const {
+    std::vector<Argument> arguments(const PgStatement& statement, const Params& params,
+                                    const std::vector<std::string>& answers) const {
         std::vector<Argument> out;
         out.reserve(statement.slots.size());
+        size_t answered = 0;
         for (const PgStatement::Slot& slot : statement.slots) {
+            if (slot.answered) {
+                if (answered >= answers.size())
+                    throw DatabaseError("A statement's answer has too few values");
+                out.push_back({TypeId::Unknown, answers[answered++]});
+                continue;
+            }
             if (slot.text) {
                 out.push_back({TypeId::Unknown, slot.text});
                 continue;
@@ -221,8 +221,7 @@ class PostgresConnection : public Connection {
         return {TypeId::Unknown, std::move(text)};
     }
 
-    std::unique_ptr<ResultSet> run(const PgStatement& statement, const Params& params) {
-        const postgres::Result result = connection_.run(statement.sql, arguments(statement, params));
+    std::unique_ptr<ResultSet> rowsOf(const postgres::Result& result) const {
         const int columns = result.columns();
         std::vector<ResultSet::Column> info;
         std::vector<TypeId> types;
@@ -273,7 +272,7 @@ class PostgresConnection : public Connection {
     std::string user_;
     PgConnection connection_;
     // Session state to set again after reconnecting, in the order it was first set.
-    std::vector<std::pair<std::string, PgStatement>> session_;
+    std::vector<std::pair<std::string, std::shared_ptr<const PgTranslation>>> session_;
     std::vector<AnnouncedState> announced_;
 };
 

@@ -101,9 +101,11 @@ std::int64_t Result::rowsAffected() const {
 PgConnection::PgConnection(const Login& login, const std::string& options)
     : server_(describeServer(login)) {
     // The URI comes first so that the user and password given apart from it take precedence.
-    const char* keywords[] = {"dbname",          "user",    "password", "options",
-                              "client_encoding", "application_name", nullptr};
+    // Only the first dbname is read as a URI; a second one names a database.
+    const char* keywords[] = {"dbname",  "dbname",          "user",             "password",
+                              "options", "client_encoding", "application_name", nullptr};
     const char* values[] = {login.uri.c_str(),
+                            login.database.empty() ? nullptr : login.database.c_str(),
                             login.user.empty() ? nullptr : login.user.c_str(),
                             login.password.empty() ? nullptr : login.password.c_str(),
                             options.empty() ? nullptr : options.c_str(),

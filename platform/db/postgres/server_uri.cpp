@@ -40,16 +40,9 @@ std::string withoutCredentialParameters(std::string_view query) {
     return kept;
 }
 
-}  // namespace
-
-bool isServerUri(std::string_view serverName) {
-    return startsWith(serverName, "postgresql://") || startsWith(serverName, "postgres://");
-}
-
-std::string describeServer(const Login& login) {
+std::unique_ptr<PQconninfoOption, OptionsDeleter> parsed(const std::string& uri) {
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, OptionsDeleter> options(
-        PQconninfoParse(login.uri.c_str(), &error));
+    std::unique_ptr<PQconninfoOption, OptionsDeleter> options(PQconninfoParse(uri.c_str(), &error));
     if (!options) {
         std::string reason = error ? error : "out of memory";
         PQfreemem(error);
@@ -57,13 +50,29 @@ std::string describeServer(const Login& login) {
             reason.pop_back();
         throw DatabaseError("The database server name is not a valid PostgreSQL URI: " + reason);
     }
+    return options;
+}
+
+}  // namespace
+
+bool isServerUri(std::string_view serverName) {
+    return startsWith(serverName, "postgresql://") || startsWith(serverName, "postgres://");
+}
+
+std::string databaseOf(const Login& login) {
+    return login.database.empty() ? optionValue(parsed(login.uri).get(), "dbname") : login.database;
+}
+
+std::string describeServer(const Login& login) {
+    const auto options = parsed(login.uri);
     std::string host = optionValue(options.get(), "host");
     if (host.empty())
         host = optionValue(options.get(), "hostaddr");
     if (host.empty())
         host = "local socket";
     std::string port = optionValue(options.get(), "port");
-    std::string database = optionValue(options.get(), "dbname");
+    std::string database =
+        login.database.empty() ? optionValue(options.get(), "dbname") : login.database;
     const std::string user = login.user.empty() ? optionValue(options.get(), "user") : login.user;
     if (database.empty())
         database = user;

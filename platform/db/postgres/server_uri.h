@@ -15,12 +15,16 @@ struct Login {
     std::string uri;
     std::string user;
     std::string password;
+    std::string database;  // when not empty, in place of the URI's database
 };
 
 // "host:port/database" of a login, for messages: it never holds a password, so it may be shown
 // and logged. Raises DatabaseError naming what is wrong with a URI libpq cannot read (without
 // repeating the URI, which may hold a password).
 std::string describeServer(const Login& login);
+
+// The database a login names (its own, or the URI's); empty when neither names one.
+std::string databaseOf(const Login& login);
 
 // The URI without its user and password: what a connection of another user to the same
 // database is given.
