@@ -1,5 +1,6 @@
 #include "erpdb/folder_schema.h"
 
+#include "erpdb/catalogue_writer.h"
 #include "erpdb/erp_tables.h"
 #include "erpdb/server_catalogue.h"
 
@@ -102,12 +103,12 @@ const std::vector<SchemaDdl>& folderSchemas() {
     return schemas;
 }
 
-void writeFolderCatalogue(DemoWriter& w, const std::string& salt, const std::string& hash) {
+void writeFolderCatalogue(SchemaWriter& w, const std::string& salt, const std::string& hash) {
     for (const ServerRoutine& r : serverRoutines())
-        w.insert("SYS.ROUTINES", {r.name, r.kind, r.parameters, r.body});
+        writeServerRoutine(w, r);
     for (const CatalogueView& v : catalogueViews())
-        w.insert("SYS.VIEWS", {v.owner, v.name, v.text});
-    w.insert("SYS.ROLES", {std::string(applicationRole), salt, hash});
+        writeCatalogueView(w, v);
+    writeRole(w, applicationRole, salt, hash);
 }
 
 }  // namespace erpdb

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "erpdb/demo_writer.h"
+#include "erpdb/schema_writer.h"
 
 namespace erpdb {
 
@@ -20,7 +20,7 @@ const std::vector<SchemaDdl>& folderSchemas();
 
 // The rows of the folder's catalogue: views, server routines and the role with its salted
 // password hash.
-void writeFolderCatalogue(DemoWriter& writer, const std::string& roleSalt,
+void writeFolderCatalogue(SchemaWriter& writer, const std::string& roleSalt,
                           const std::string& roleHash);
 
 }  // namespace erpdb

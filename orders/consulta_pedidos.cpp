@@ -8,15 +8,19 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "framework/num_edit.h"
 #include "framework/shared_routines.h"
 #include "orders/consulta_pedidos_detalhe_cliente.h"
 #include "orders/order_grid_views.h"
+#include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
+#include "platform/core/number_format.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -64,24 +68,27 @@ QLabel* navyBold(const QString& text, QWidget* parent) {
     return label;
 }
 
-// The file name's extension runs from its last dot, dot included: ".xls" alone is a name
-// with the extension .xls (a file system library would call it a hidden file with none).
-std::string::size_type extensionStart(const std::string& path) {
-    const std::string::size_type nameStart = path.find_last_of('/') + 1;
-    const std::string::size_type dot = path.rfind('.');
-    return dot == std::string::npos || dot < nameStart ? path.size() : dot;
-}
-
-std::string upperExtension(const std::string& path) {
-    std::string ext = path.substr(extensionStart(path));
-    for (char& c : ext) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+// The completion message, with the cells whose text did not fit, so that nobody takes a cut
+// text for the whole one.
+std::string exportCompletionMessage(const grid::XlsExportReport& report) {
+    constexpr std::size_t kCellsListed = 5;
+    std::string message = "Exportação do grid concluída.";
+    if (report.cutTexts.empty()) {
+        return message;
     }
-    return ext;
-}
-
-std::string withXlsExtension(const std::string& path) {
-    return path.substr(0, extensionStart(path)) + ".xls";
+    message +=
+        "\n\nTextos maiores do que os 32.767 caracteres que uma célula do Excel comporta "
+        "foram cortados:";
+    for (std::size_t i = 0; i < std::min(report.cutTexts.size(), kCellsListed); ++i) {
+        const grid::CutText& cut = report.cutTexts[i];
+        message += "\n- linha " + std::to_string(cut.row) +
+                   (cut.column.empty() ? "" : ", coluna \"" + cut.column + "\"") + " (" +
+                   core::formatFloat(",0", static_cast<double>(cut.characters)) + " caracteres)";
+    }
+    if (report.cutTexts.size() > kCellsListed) {
+        message += "\n- e mais " + std::to_string(report.cutTexts.size() - kCellsListed);
+    }
+    return message;
 }
 
 }  // namespace
@@ -408,17 +415,17 @@ void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
     if (chosen.empty()) {
         return;
     }
-    const std::string extension = upperExtension(chosen);
-    if (extension != ".XLS" && extension != ".XLSX") {
+    const std::optional<std::string> target = xlsExportFile(chosen);
+    if (!target) {
         throw core::Error("Extensão de arquivo não suportada!");
     }
-    const std::string target = withXlsExtension(chosen);
     std::error_code ec;
-    if (target != chosen && std::filesystem::exists(target, ec) &&
+    if (*target != chosen && std::filesystem::exists(*target, ec) &&
         ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,
                        ui::MsgButtons::YesNo) != ui::ModalResult::Yes) {
         return;
     }
-    grid::exportToXls(grid, target);
-    ui::messageDlg("Exportação do grid concluída.", ui::MsgKind::Information, ui::MsgButtons::Ok);
+    const grid::XlsExportReport report = grid::exportToXls(grid, *target);
+    ui::messageDlg(QString::fromStdString(exportCompletionMessage(report)),
+                   ui::MsgKind::Information, ui::MsgButtons::Ok);
 }

@@ -14,7 +14,8 @@ const std::vector<Command>& allCommands() {
         {"sql", "run one Oracle SQL statement on an ERP database folder", runSqlCommand},
         {"orders", "list a company's orders (or their lines) as the order query screen does",
          runOrdersCommand},
-        {"soap", "list the SOAP bindings or print an operation's request envelope", runSoapCommand},
+        {"soap", "list the SOAP bindings or print the request a call of an operation sends",
+         runSoapCommand},
         {"pix", "build a PIX BR Code payload, or decode one and check its CRC", runPixCommand},
     };
     return commands;

@@ -10,6 +10,8 @@
 #include "host/data_module.h"
 #include "orders/order_grid_views.h"
 #include "orders/order_query_data.h"
+#include "orders/xls_export_file.h"
+#include "platform/core/errors.h"
 #include "platform/core/number_format.h"
 #include "platform/db/postgres/server_uri.h"
 #include "platform/grid/grid.h"
@@ -24,8 +26,9 @@ const char* const kUsage =
     "                     [--format table|csv|json|xls] [--output FILE]\n"
     "Lists the orders of a company whose invoicing (F) or emission (E) date falls in the\n"
     "period, as the order query screen does; --lines lists their lines instead. The xls\n"
-    "format writes the order rows as the screen's export does, to --output. The library's\n"
-    "settings (the role password) are the folder's own, or FILE (or the file named by\n"
+    "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
+    "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
+    "(the role password) are the folder's own, or FILE (or the file named by\n"
     "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database.\n";
 
 struct UsageError : std::invalid_argument {
@@ -114,6 +117,10 @@ OrdersOptions parse(const CommandArgs& args) {
     if (o.format == "xls" && (o.output.empty() || o.lines)) {
         throw UsageError("--format xls writes the order rows to --output FILE (no --lines)");
     }
+    if (o.format == "xls" && !xlsExportFile(o.output)) {
+        throw UsageError("--output takes a file name ending in .xls or .xlsx, not '" + o.output +
+                         "'");
+    }
     if (o.format != "xls" && !o.output.empty()) {
         // Scripts asking for a file must not get their listing on the terminal instead.
         throw UsageError(
@@ -138,7 +145,7 @@ LibrarySettings librarySettings(const OrdersOptions& options) {
 }
 
 // The order view as the screen shows it, collapsed, written through the screen's export.
-void exportOrders(OrderQueryData& data, const std::string& file) {
+grid::XlsExportReport exportOrders(OrderQueryData& data, const std::filesystem::path& file) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform || !*platform) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -149,7 +156,25 @@ void exportOrders(OrderQueryData& data, const std::string& file) {
     view.refreshLayout();
     view.setDataSource(view.masterView(), &data.Q_Pedidos);
     view.collapseAll();
-    grid::exportToXls(view, file);
+    return grid::exportToXls(view, file);
+}
+
+// The screen asks before it replaces a file other than the one chosen; a script cannot answer,
+// so the answer is no.
+void refuseToReplaceAnotherFile(const std::string& output, const std::string& file) {
+    std::error_code ignored;
+    if (file != output && std::filesystem::exists(file, ignored)) {
+        throw core::Error("the export writes " + file + ", which exists; name it with " +
+                          "--output to replace it");
+    }
+}
+
+void reportCutTexts(const grid::XlsExportReport& report, std::ostream& err) {
+    for (const grid::CutText& cut : report.cutTexts) {
+        err << "erpctl orders: the text of row " << cut.row
+            << (cut.column.empty() ? "" : ", column \"" + cut.column + "\"") << " has "
+            << cut.characters << " characters; its cell holds the first 32767\n";
+    }
 }
 
 }  // namespace
@@ -169,8 +194,10 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     OrderQueryData data(options);
     data.reload();
     if (options.format == "xls") {
-        exportOrders(data, options.output);
-        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << options.output << "\n";
+        const std::string file = *xlsExportFile(options.output);
+        refuseToReplaceAnotherFile(options.output, file);
+        reportCutTexts(exportOrders(data, file), err);
+        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file << "\n";
         return 0;
     }
     db::Query& rows = options.lines ? data.Q_ItemPedido : data.Q_Pedidos;

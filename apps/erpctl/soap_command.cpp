@@ -4,16 +4,24 @@
 
 #include "apps/erpctl/commands.h"
 #include "platform/soap/envelope.h"
+#include "platform/soap/http_rio.h"
 #include "platform/soap/invocation_registry.h"
 #include "platform/soap/type_registry.h"
 #include "services/bindings.h"
 
 namespace {
 
+// Stands for the endpoint address, which only a caller knows.
+constexpr const char* kEndpoint = "ENDPOINT";
+
 void printUsage(std::ostream& err) {
     err << "usage: erpctl soap list\n"
            "       erpctl soap envelope INTERFACE OPERATION\n"
-           "INTERFACE is a name (the first registration) or MODULE.NAME.\n";
+           "INTERFACE is a name (the first registration) or MODULE.NAME. The envelope command\n"
+           "prints the request of a call that sets no argument, to the address "
+        << kEndpoint
+        << ";\n"
+           "for a plain HTTP GET or POST binding, the query or form it sends instead.\n";
 }
 
 std::string orNone(const std::string& text) {
@@ -63,14 +71,21 @@ int printEnvelope(const std::string& interfaceName, const std::string& operation
         err << "erpctl soap: " << interfaceName << " has no operation " << operationName << "\n";
         return 1;
     }
-    // Every argument unassigned: what a call with default arguments puts on the wire.
-    const std::vector<soap::ValueRef> args(op->params.size());
-    const std::string envelope =
-        soap::buildRequestEnvelope(*entry, *op, args, soap::typeRegistry());
-    out << "SOAPAction: \"" << entry->soapAction(op->name) << "\"\n"
-        << "Content-Type: text/xml; charset="
-        << (entry->encoding.empty() ? "utf-8" : entry->encoding) << "\n\n"
-        << soap::prettyPrintXml(envelope);
+    // Built as a call builds it, with every argument at its type's default.
+    soap::HttpRio rio(kEndpoint);
+    soap::Call call(rio, *entry, static_cast<std::size_t>(op - entry->type->operations.data()));
+    const http::Request request = call.defaultArguments().request();
+    out << request.method << " " << request.url << "\n";
+    for (const auto& [name, value] : request.headers)
+        out << name << ": " << value << "\n";
+    if (!request.contentType.empty())
+        out << "Content-Type: " << request.contentType << "\n";
+    out << "\n";
+    if (entry->type->binding == soap::Binding::Soap) {
+        out << soap::prettyPrintXml(request.body);
+    } else if (!request.body.empty()) {
+        out << request.body << "\n";
+    }
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "orders/order_statements.h"
 #include "platform/db/oracle/oracle_dialect.h"
 #include "platform/db/oracle/oracle_translator.h"
-#include "orders/order_statements.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ const std::string& largestStatement() {
 }
 
 void BM_TranslateLargestOrderStatementUncached(benchmark::State& state) {
-    const db::oracle::CatalogueViews views = {"VORTA.EMPRESAS_PERMITIDAS",
-                                              "VORTA_VEN.RELATORIO_VENDA"};
+    const db::oracle::CatalogueViews views = {{"VORTA.EMPRESAS_PERMITIDAS", ""},
+                                              {"VORTA_VEN.RELATORIO_VENDA", ""}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(db::oracle::translateStatement(largestStatement(), views));
     }

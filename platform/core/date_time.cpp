@@ -38,6 +38,13 @@ std::string twoDigits(int v) {
     return buf;
 }
 
+// A year of the first millennium keeps its leading zeros: 0026 is not 2026.
+std::string fourDigitYear(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, v < 0 ? "%d" : "%04d", v);
+    return buf;
+}
+
 }  // namespace
 
 DateTime DateTime::fromCivil(const CivilTime& t) {
@@ -163,7 +170,7 @@ std::string DateTime::format(std::string_view pattern) const {
                 v = t.second;
                 break;
             case 'y':
-                out += n <= 2 ? twoDigits(t.year % 100) : std::to_string(t.year);
+                out += n <= 2 ? twoDigits(t.year % 100) : fourDigitYear(t.year);
                 continue;
         }
         out += n >= 2 ? twoDigits(v) : std::to_string(v);

@@ -7,4 +7,9 @@ FormatSettings& formatSettings() {
     return settings;
 }
 
+std::string defaultDateTimePattern(DateTime value) {
+    const std::string& date = formatSettings().shortDateFormat;
+    return value.days() == value.datePart().days() ? date : date + " hh:nn:ss";
+}
+
 }  // namespace core

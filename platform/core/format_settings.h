@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/date_time.h"
+
 namespace core {
 
 // The process-wide format settings that number and date texts are built with. They are read
@@ -13,5 +15,9 @@ struct FormatSettings {
 };
 
 FormatSettings& formatSettings();
+
+// The pattern a date-time is shown with when nothing else is asked for: the short date, with
+// the time of day after it when the value has one.
+std::string defaultDateTimePattern(DateTime value);
 
 }  // namespace core

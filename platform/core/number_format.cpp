@@ -190,7 +190,8 @@ std::string formatGeneral(double value) {
 }
 
 std::string formatFloat(std::string_view format, double value) {
-    if (format.empty()) {
+    // A pattern has no digits for infinity or NaN: they read as they do in the general format.
+    if (format.empty() || !std::isfinite(value)) {
         return formatGeneral(value);
     }
     const std::vector<std::string_view> sections = splitSections(format);

@@ -108,11 +108,7 @@ std::string Variant::toString() const {
             return *asText();
         case Type::DateTime: {
             const DateTime d = *asDateTime();
-            std::string text = d.format(formatSettings().shortDateFormat);
-            if (d.days() != d.datePart().days()) {
-                text += " " + d.format("hh:nn:ss");
-            }
-            return text;
+            return d.format(defaultDateTimePattern(d));
         }
     }
     return {};

@@ -14,6 +14,7 @@
 #include "platform/grid/group_by_box.h"
 #include "platform/grid/master_model.h"
 #include "platform/grid/qt_text.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keyboard.h"
 
@@ -303,6 +304,8 @@ void Grid::clicked(const QModelIndex& index) {
 
 void Grid::expand(const RowRef& row, bool recursive) {
     requireCurrent(row);
+    // Building and placing a record's lines takes a moment on a long list.
+    const ui::HourglassCursor busy;
     const QModelIndex index = model_->indexOf(row.node);
     if (recursive) {
         tree_->expandRecursively(index);

@@ -1,8 +1,14 @@
 #include "platform/grid/grid_export.h"
 
+#include <QString>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/format_settings.h"
 #include "platform/db/field.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
+#include "platform/xls/excel_date.h"
 #include "platform/xls/format_code.h"
 #include "platform/xls/workbook.h"
 
@@ -11,6 +17,8 @@ namespace {
 
 // Excel widths are in characters of the default font; the screen's in pixels.
 constexpr double kPixelsPerCharacter = 7.0;
+constexpr double kWidestColumn = 255;
+constexpr auto kCellCharacters = static_cast<qsizetype>(xls::SharedStringTable::kMaxCharacters);
 
 class SheetWriter {
   public:
@@ -20,13 +28,15 @@ class SheetWriter {
     void header(const TableView& view, std::uint32_t firstColumn) {
         std::uint32_t c = firstColumn;
         for (size_t column : view.visibleColumns()) {
-            sheet_.setText(row_, c++, view.columns()[column].caption, bold_);
+            const std::string& caption = view.columns()[column].caption;
+            text(c++, caption, bold_, caption);
         }
         ++row_;
     }
 
-    void text(const std::string& text, bool bold) {
-        sheet_.setText(row_++, 0, text, bold ? bold_ : xls::StyleId{});
+    void groupRow(const std::string& groupText) {
+        text(0, groupText, bold_, "");
+        ++row_;
     }
 
     void record(const TableView& view, size_t dataRow, std::uint32_t firstColumn) {
@@ -41,9 +51,14 @@ class SheetWriter {
         std::uint32_t c = firstColumn;
         for (size_t column : view.visibleColumns()) {
             if (const FooterItem* item = view.footerItemFor(column)) {
-                sheet_.setNumber(
-                    row_, c, view.summaryValue(*item, rows),
-                    style({.bold = true, .numberFormat = xls::numberFormatCode(item->format)}));
+                const double sum = view.summaryValue(*item, rows);
+                if (std::isfinite(sum)) {
+                    sheet_.setNumber(
+                        row_, c, sum,
+                        style({.bold = true, .numberFormat = xls::numberFormatCode(item->format)}));
+                } else {
+                    text(c, view.summaryText(*item, rows), bold_, view.columns()[column].caption);
+                }
             }
             ++c;
         }
@@ -53,9 +68,12 @@ class SheetWriter {
     void widths(const TableView& view) {
         std::uint32_t c = 0;
         for (size_t column : view.visibleColumns()) {
-            sheet_.setColumnWidth(c++, view.columns()[column].width / kPixelsPerCharacter);
+            const double characters = view.columns()[column].width / kPixelsPerCharacter;
+            sheet_.setColumnWidth(c++, std::clamp(characters, 0.0, kWidestColumn));
         }
     }
+
+    XlsExportReport report() && { return std::move(report_); }
 
   private:
     xls::StyleId style(const xls::CellStyle& s) { return book_.addStyle(s); }
@@ -65,30 +83,58 @@ class SheetWriter {
         if (value.isNull()) {
             return;
         }
+        const std::string& caption = view.columns()[column].caption;
         if (view.columns()[column].kind != ColumnKind::CheckBox && view.isNumeric(column)) {
+            const double number = value.toDouble();
+            if (!std::isfinite(number)) {
+                text(c, view.text(dataRow, column), {}, caption);
+                return;
+            }
             sheet_.setNumber(
-                row_, c, value.toDouble(),
+                row_, c, number,
                 style({.numberFormat = xls::numberFormatCode(view.numberFormat(column))}));
         } else if (view.isDateTime(column) && value.asDateTime()) {
-            const std::string format = view.dateFormat(column);
-            sheet_.setDate(row_, c, *value.asDateTime(),
-                           format.empty() ? book_.dateStyle()
-                                          : style({.numberFormat = xls::dateFormatCode(format)}));
+            date(view, dataRow, column, c, *value.asDateTime());
         } else {
-            sheet_.setText(row_, c, view.text(dataRow, column));
+            text(c, view.text(dataRow, column), {}, caption);
         }
+    }
+
+    void date(const TableView& view, size_t dataRow, size_t column, std::uint32_t c,
+              core::DateTime value) {
+        if (!xls::excelSerial(value)) {
+            text(c, view.text(dataRow, column), {}, view.columns()[column].caption);
+            return;
+        }
+        const std::string format = view.dateFormat(column);
+        const std::string pattern = format.empty() ? core::defaultDateTimePattern(value) : format;
+        sheet_.setDate(row_, c, value, style({.numberFormat = xls::dateFormatCode(pattern)}));
+    }
+
+    // The text as the screen reads the bytes (a broken UTF-8 sequence becomes U+FFFD), cut to
+    // what a cell holds without parting a surrogate pair.
+    void text(std::uint32_t c, const std::string& utf8, xls::StyleId cellStyle,
+              const std::string& caption) {
+        QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (shown.size() > kCellCharacters) {
+            report_.cutTexts.push_back({row_ + 1, caption, static_cast<size_t>(shown.size())});
+            shown.truncate(shown[kCellCharacters - 1].isHighSurrogate() ? kCellCharacters - 1
+                                                                        : kCellCharacters);
+        }
+        sheet_.setText(row_, c, shown.toStdString(), cellStyle);
     }
 
     xls::Workbook& book_;
     xls::Worksheet& sheet_;
     xls::StyleId bold_;
     std::uint32_t row_ = 0;
+    XlsExportReport report_;
 };
 
 }  // namespace
 
-void exportToXls(const Grid& grid, const std::filesystem::path& path,
-                 const std::string& sheetName) {
+XlsExportReport exportToXls(const Grid& grid, const std::filesystem::path& path,
+                            const std::string& sheetName) {
     xls::Workbook book;
     xls::Worksheet& sheet = book.addWorksheet(sheetName);
     SheetWriter writer(book, sheet);
@@ -99,7 +145,7 @@ void exportToXls(const Grid& grid, const std::filesystem::path& path,
     for (const RowNode& node : grid.shownRows()) {
         switch (node.kind) {
             case RowKind::Group:
-                writer.text(tree.group(node.id).text, true);
+                writer.groupRow(tree.group(node.id).text);
                 break;
             case RowKind::Record:
                 writer.record(master, node.id, 0);
@@ -123,6 +169,7 @@ void exportToXls(const Grid& grid, const std::filesystem::path& path,
     }
     writer.widths(master);
     book.save(path);
+    return std::move(writer).report();
 }
 
 }  // namespace grid

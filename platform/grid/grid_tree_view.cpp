@@ -12,6 +12,7 @@
 #include "platform/grid/master_model.h"
 #include "platform/grid/qt_text.h"
 #include "platform/lang/localizer.h"
+#include "platform/ui/busy_cursor.h"
 
 namespace grid {
 namespace {
@@ -111,6 +112,11 @@ QModelIndex GridTreeView::neighbourRow(const QModelIndex& row, int step) const {
         next = step > 0 ? indexBelow(next) : indexAbove(next);
     } while (next.isValid() && MasterModel::nodeOf(next).kind == RowKind::Detail);
     return next;
+}
+
+void GridTreeView::mousePressEvent(QMouseEvent* event) {
+    const ui::HourglassCursor busy;
+    QTreeView::mousePressEvent(event);
 }
 
 void GridTreeView::paintEvent(QPaintEvent* event) {

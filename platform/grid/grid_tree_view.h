@@ -23,6 +23,8 @@ class GridTreeView : public QTreeView {
     // and Down past the rows that hold lines. Group rows keep the tree's own keys.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A click on a row's arrow expands it: the hourglass shows while its lines are built.
+    void mousePressEvent(QMouseEvent* event) override;
     // An empty view says so, in the grid's own words.
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

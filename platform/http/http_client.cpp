@@ -109,6 +109,10 @@ class CurlHeaderList {
 
 }  // namespace
 
+ResponseTooLarge::ResponseTooLarge(std::size_t limit)
+    : TransportError("The answer is too large: more than " + std::to_string(limit) + " bytes"),
+      limit_(limit) {}
+
 std::optional<std::string> findHeader(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
         if (equalsIgnoringCase(key, name)) {
@@ -136,8 +140,7 @@ struct Client::Impl {
             return;
         }
         if (collector.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            throw TransportError("Response body exceeds the limit of " +
-                                 std::to_string(maxBodyBytes) + " bytes");
+            throw ResponseTooLarge(maxBodyBytes);
         }
         std::string message = curl_easy_strerror(code);
         if (errorBuffer[0] != '\0') {

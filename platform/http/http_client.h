@@ -62,6 +62,16 @@ class TransportError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raised when the answer's body would pass the size the client accepts; what arrived is dropped.
+class ResponseTooLarge : public TransportError {
+  public:
+    explicit ResponseTooLarge(std::size_t limit);
+    std::size_t limit() const { return limit_; }
+
+  private:
+    std::size_t limit_;
+};
+
 // One HTTP client with its settings; each send is one request and one answer, over http or
 // https only. Every exchange is bounded in time and in the size of the answer: a setting of
 // zero keeps the default and a setting past the ceiling is cut to it, so that no caller can
@@ -72,7 +82,8 @@ class Client {
     static constexpr std::chrono::milliseconds kDefaultTimeout{90'000};
     static constexpr std::chrono::milliseconds kMaxTimeout{600'000};
     static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
-    static constexpr std::size_t kMaxBodyBytes = 256u << 20;
+    // The XML parser takes a SOAP answer as one piece of at most about a gigabyte.
+    static constexpr std::size_t kMaxBodyBytes = 1u << 30;
 
     Client();
     ~Client();

@@ -152,10 +152,19 @@ std::string elementText(const xmlNode* node) {
     return text;
 }
 
+MultiReferences::Scope Deserializer::follow(const xmlNode* accessor) {
+    // Only SOAP encoding has references; a literal element's href is an attribute like another.
+    if (encoding_ == Encoding::Soap)
+        return references_.follow(accessor);
+    return MultiReferences::Scope::holding(accessor);
+}
+
 void Deserializer::readElement(const ElementSpec& spec, const xmlNode* node, FieldBase& field) {
-    if (encoding_ == Encoding::Soap && xmlHasProp(node, reinterpret_cast<const xmlChar*>("href"))) {
-        fail(node, "multi-reference values are not supported");
-    }
+    const MultiReferences::Scope value = follow(node);
+    readValue(spec, value.node(), field);
+}
+
+void Deserializer::readValue(const ElementSpec& spec, const xmlNode* node, FieldBase& field) {
     if (isNil(node)) {
         if (!hasFlag(spec.flags, kNillable))
             fail(node, "nil is not allowed here");
@@ -213,6 +222,11 @@ void Deserializer::readArrayItems(const ElementSpec& spec, const xmlNode* node, 
 }
 
 void Deserializer::appendItem(const TypeRef& item, const xmlNode* node, ArrayField& array) {
+    const MultiReferences::Scope value = follow(node);
+    readItem(item, value.node(), array);
+}
+
+void Deserializer::readItem(const TypeRef& item, const xmlNode* node, ArrayField& array) {
     switch (item.kind) {
         case Kind::Object: {
             auto& objects = static_cast<ObjectArrayField&>(array);
@@ -234,10 +248,23 @@ void Deserializer::appendItem(const TypeRef& item, const xmlNode* node, ArrayFie
     visitScalarKind(item.kind, [&]<class T>(std::type_identity<T>) {
         auto& scalars = static_cast<ScalarArray<T>&>(array);
         if (isNil(node))
-            return scalars.add(T{});
+            return scalars.addNil();
         const std::string text = item.kind == Kind::Xml ? std::string() : elementText(node);
         scalars.add(parseScalar<T>(node, text, item.kind));
     });
+}
+
+bool Deserializer::isAddedMember(const xmlNode* child, const ClassInfo& info,
+                                 const std::vector<MemberNames>& names) const {
+    const std::string_view ns = namespaceOf(child);
+    if (ns == types_.classEntry(info).ns)
+        return true;
+    const ClassLayout& layout = types_.layout(info);
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        if (memberSpec(*layout.fields[i].info, names[i], encoding_).ns == ns)
+            return true;
+    }
+    return false;
 }
 
 void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
@@ -253,8 +280,11 @@ void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
         if (!isElement(child))
             continue;
         const auto found = layout.byName.find(localName(child));
-        if (found == layout.byName.end())
+        if (found == layout.byName.end()) {
+            if (isAddedMember(child, info, names))
+                continue;
             fail(child, "unknown element in " + std::string(info.name));
+        }
         const ClassLayout::Field& field = layout.fields[found->second];
         const FieldInfo& fi = *field.info;
         const ElementSpec spec = memberSpec(fi, names[found->second], encoding_);

@@ -3,15 +3,20 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/soap/multi_references.h"
 #include "platform/soap/remotable.h"
 #include "platform/soap/serializer.h"
 #include "platform/soap/type_registry.h"
 
 namespace soap {
 
-// Fills properties from document/literal elements. Any element that does not fit the contract
-// raises ResponseError naming it; the caller discards what was being filled.
+// Fills properties from document/literal or SOAP-encoded elements. An element that does not
+// fit the contract raises ResponseError naming it, and the caller discards what was being
+// filled; the exception is a member the contract does not know in a namespace its members use,
+// which a later version of the service added (a compatible change) and which is skipped.
+// SOAP-encoded accessors may refer to their value elsewhere in the message (MultiReferences).
 class Deserializer {
   public:
     explicit Deserializer(const TypeRegistry& types, Encoding encoding = Encoding::Literal)
@@ -25,10 +30,16 @@ class Deserializer {
     void readMembers(const xmlNode* node, Remotable& object);
 
   private:
+    void readValue(const ElementSpec& spec, const xmlNode* node, FieldBase& field);
+    void readItem(const TypeRef& item, const xmlNode* node, ArrayField& array);
     void readArrayItems(const ElementSpec& spec, const xmlNode* node, ArrayField& array);
+    bool isAddedMember(const xmlNode* child, const ClassInfo& info,
+                       const std::vector<MemberNames>& names) const;
+    MultiReferences::Scope follow(const xmlNode* accessor);
 
     const TypeRegistry& types_;
     Encoding encoding_;
+    MultiReferences references_;
 };
 
 // The element's path from the SOAP body ("AdicionarCargaResult/Objeto/Status"), for messages.

@@ -2,9 +2,12 @@
 
 #include <iconv.h>
 #include <libxml/parser.h>
+#include <libxml/xmlstring.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <limits>
 #include <memory>
 
 #include "platform/soap/deserializer.h"
@@ -26,23 +29,53 @@ bool isUtf8(std::string_view encoding) {
     return lower.empty() || lower == "utf-8" || lower == "utf8";
 }
 
+struct IconvClose {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+};
+
+[[noreturn]] void notUtf8() {
+    throw core::Error("The request holds text that is not valid UTF-8");
+}
+
+// The request in the service's encoding. A character that encoding cannot hold (a euro sign or
+// a typographic quote in ISO-8859-1) goes as a numeric character reference ("&#8220;"), which
+// every XML reader turns back into the character. Such characters can only be in text and
+// attribute values, where a reference is allowed: every name in the envelope is ASCII.
 std::string transcode(const std::string& utf8, const std::string& encoding) {
-    iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    const iconv_t opened = iconv_open(encoding.c_str(), "UTF-8");
+    if (opened == reinterpret_cast<iconv_t>(-1))
         throw core::Error("Unsupported message encoding " + encoding);
-    }
-    std::string out(utf8.size() * 4 + 16, '\0');
+    const std::unique_ptr<void, IconvClose> cd(opened);
+    std::string out;
+    out.reserve(utf8.size() + 64);
+    char buffer[4096];
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1)) {
-        throw core::Error("The request holds text that " + encoding + " cannot represent");
+    for (;;) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const bool finished = inLeft == 0;
+        // With no input left, the call ends any shift sequence the encoding needs.
+        const std::size_t done = finished ? iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft)
+                                          : iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (done != static_cast<std::size_t>(-1)) {
+            if (finished)
+                return out;
+            continue;
+        }
+        if (errno == E2BIG)
+            continue;
+        if (errno != EILSEQ)
+            notUtf8();  // a sequence cut off at the end
+        int length = static_cast<int>(std::min<std::size_t>(inLeft, 4));
+        const int character = xmlGetUTF8Char(reinterpret_cast<const unsigned char*>(in), &length);
+        if (character < 0)
+            notUtf8();
+        out += "&#" + std::to_string(character) + ";";
+        in += length;
+        inLeft -= static_cast<std::size_t>(length);
     }
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 const xmlNode* firstElement(const xmlNode* node) {
@@ -79,35 +112,66 @@ std::string childXml(const xmlNode* parent, std::string_view name) {
     return {};
 }
 
+// SOAP forbids a document type declaration in a message. Refused as soon as it starts, before
+// its internal subset is read, so that no entity it declares is ever defined or expanded.
+void refuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    *static_cast<bool*>(ctxt->_private) = true;
+    xmlStopParser(ctxt);
+}
+
 DocPtr parseResponse(std::string_view body, std::string_view charset) {
+    if (body.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw ResponseError("The response is too large to read");
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt == nullptr)
         throw std::bad_alloc();
+    bool documentType = false;
+    ctxt->_private = &documentType;
+    ctxt->sax->internalSubset = refuseDocumentType;
     const std::string encoding(charset);
-    // No network access and no entity expansion: the answer comes from outside.
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, body.data(), static_cast<int>(body.size()), nullptr,
-                                    encoding.empty() ? nullptr : encoding.c_str(),
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // No network access and no entities: the answer comes from outside. Large values (base64
+    // documents of many megabytes) pass libxml2's default limits; the size of the whole answer
+    // is bounded by the transport instead.
+    xmlDoc* doc = xmlCtxtReadMemory(
+        ctxt, body.data(), static_cast<int>(body.size()), nullptr,
+        encoding.empty() ? nullptr : encoding.c_str(),
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     std::string message;
-    if (doc == nullptr || !ctxt->wellFormed) {
+    if (documentType) {
+        message =
+            "The response carries a document type declaration (DTD), which SOAP does not "
+            "allow in a message";
+    } else if (doc == nullptr || !ctxt->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(ctxt);
         message = error && error->message ? error->message : "unreadable";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
             message.pop_back();
         }
-        if (doc != nullptr)
-            xmlFreeDoc(doc);
+        message = "The response is not well-formed XML: " + message;
+    }
+    if (!message.empty() && doc != nullptr) {
+        xmlFreeDoc(doc);
         doc = nullptr;
     }
     xmlFreeParserCtxt(ctxt);
     if (doc == nullptr)
-        throw ResponseError("The response is not well-formed XML: " + message);
+        throw ResponseError(message);
     return DocPtr(doc);
 }
 
 [[noreturn]] void throwFault(const xmlNode* fault, int httpStatus) {
     throw Fault(childText(fault, "faultcode"), childText(fault, "faultstring"),
                 childXml(fault, "detail"), httpStatus);
+}
+
+// An element that SOAP encoding marks as no root of the message: it is there to be referred to.
+bool isReferencedOnly(const xmlNode* node) {
+    xmlChar* root = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("root"),
+                                 reinterpret_cast<const xmlChar*>(kEncodingNamespace.data()));
+    const bool notRoot = root != nullptr && std::string_view(reinterpret_cast<char*>(root)) == "0";
+    xmlFree(root);
+    return notRoot;
 }
 
 const xmlNode* bodyContent(const xmlDoc* doc) {
@@ -119,7 +183,11 @@ const xmlNode* bodyContent(const xmlDoc* doc) {
     }
     for (const xmlNode* c = firstElement(root->children); c; c = firstElement(c->next)) {
         if (localName(c) == "Body" && namespaceOf(c) == kEnvelopeNamespace) {
-            return firstElement(c->children);
+            const xmlNode* entry = firstElement(c->children);
+            // Independent elements of multi-reference values may come before the response.
+            while (entry != nullptr && isReferencedOnly(entry))
+                entry = firstElement(entry->next);
+            return entry;
         }
     }
     throw ResponseError("The response envelope has no Body");

@@ -2,6 +2,7 @@
 
 #include "platform/soap/envelope.h"
 #include "platform/soap/errors.h"
+#include "platform/soap/scalar_kinds.h"
 #include "platform/soap/type_registry.h"
 
 namespace soap {
@@ -34,6 +35,20 @@ bool isSuccess(int status) {
 
 HttpRio::HttpRio(std::string url, std::unique_ptr<Transport> transport)
     : url_(std::move(url)), transport_(transport ? std::move(transport) : makeHttpTransport()) {}
+
+void HttpRio::setTimeout(std::chrono::milliseconds timeout) {
+    if (timeout.count() <= 0)
+        throw core::Error("A call's time limit must be positive");
+    settings_.timeout = timeout;
+}
+
+void HttpRio::setMaxResponseSize(std::size_t bytes) {
+    if (bytes == 0 || bytes > kLargestMaxResponseSize) {
+        throw core::Error("The answer size limit must be between 1 and " +
+                          std::to_string(kLargestMaxResponseSize) + " bytes");
+    }
+    settings_.maxResponseSize = bytes;
+}
 
 const InterfaceEntry& requireInterface(std::string_view module, std::string_view name) {
     const InterfaceEntry* entry = invocationRegistry().find(module, name);
@@ -89,42 +104,55 @@ Call& Call::argEnum(int index) {
     return add(Kind::Enum, {&enumStorage_.back(), true});
 }
 
-void Call::invoke(FieldBase* result) {
-    if (rio_.url().empty()) {
-        throw core::Error("No endpoint address set for " + std::string(iface_.type->name));
+Call& Call::defaultArguments() {
+    while (args_.size() < op_.params.size()) {
+        const ParamInfo& param = op_.params[args_.size()];
+        if (param.mode == PassingMode::Out) {
+            outArg();
+            continue;
+        }
+        switch (param.type.kind) {
+            case Kind::Enum:
+                argEnum(0);
+                break;
+            case Kind::Object:
+                arg(static_cast<const Remotable*>(nullptr));
+                break;
+            case Kind::Array: {
+                static const ArrayField kNoArray;
+                arg(kNoArray);
+                break;
+            }
+            default:
+                visitScalarKind(param.type.kind, [&]<class T>(std::type_identity<T>) {
+                    static const T kDefault{};
+                    scalar(param.type.kind, &kDefault);
+                });
+        }
     }
+    return *this;
+}
+
+http::Request Call::request() const {
     if (args_.size() != op_.params.size()) {
         throw core::Error(std::string(op_.name) + " takes " + std::to_string(op_.params.size()) +
                           " arguments");
     }
-    if (iface_.type->binding == Binding::Soap) {
-        invokeSoap(result);
-    } else {
-        invokePlainHttp(result);
-    }
+    return iface_.type->binding == Binding::Soap ? soapRequest() : plainHttpRequest();
 }
 
-void Call::invokeSoap(FieldBase* result) {
-    const TypeRegistry& types = typeRegistry();
+http::Request Call::soapRequest() const {
     http::Request request;
     request.method = "POST";
     request.url = rio_.url();
-    request.body = buildRequestEnvelope(iface_, op_, args_, types);
+    request.body = buildRequestEnvelope(iface_, op_, args_, typeRegistry());
     request.contentType =
         "text/xml; charset=" + (iface_.encoding.empty() ? std::string("utf-8") : iface_.encoding);
     request.headers.emplace_back("SOAPAction", "\"" + iface_.soapAction(op_.name) + "\"");
-    const http::Response response = rio_.transport().send(request, rio_.settings());
-    const std::string charset = charsetOf(response.headers);
-    if (!isSuccess(response.status)) {
-        // A SOAP fault comes with status 500; any other answer is reported by its status.
-        throwIfFault(response.body, charset, response.status);
-        throw HttpStatusError(response.status, response.statusText);
-    }
-    readResponseEnvelope(iface_, op_, response.body, charset, response.status, result, received_,
-                         types);
+    return request;
 }
 
-void Call::invokePlainHttp(FieldBase* result) {
+http::Request Call::plainHttpRequest() const {
     http::Request request;
     request.url = rio_.url() + "/" + std::string(op_.name);
     const std::string fields = formFields(op_, args_);
@@ -136,11 +164,28 @@ void Call::invokePlainHttp(FieldBase* result) {
         request.body = fields;
         request.contentType = "application/x-www-form-urlencoded";
     }
-    const http::Response response = rio_.transport().send(request, rio_.settings());
-    if (!isSuccess(response.status))
+    return request;
+}
+
+void Call::invoke(FieldBase* result) {
+    if (rio_.url().empty()) {
+        throw core::Error("No endpoint address set for " + std::string(iface_.type->name));
+    }
+    const http::Response response = rio_.transport().send(request(), rio_.settings());
+    const std::string charset = charsetOf(response.headers);
+    if (iface_.type->binding != Binding::Soap) {
+        if (!isSuccess(response.status))
+            throw HttpStatusError(response.status, response.statusText);
+        readPlainResponse(iface_, op_, response.body, charset, result, typeRegistry());
+        return;
+    }
+    if (!isSuccess(response.status)) {
+        // A SOAP fault comes with status 500; any other answer is reported by its status.
+        throwIfFault(response.body, charset, response.status);
         throw HttpStatusError(response.status, response.statusText);
-    readPlainResponse(iface_, op_, response.body, charsetOf(response.headers), result,
-                      typeRegistry());
+    }
+    readResponseEnvelope(iface_, op_, response.body, charset, response.status, result, received_,
+                         typeRegistry());
 }
 
 }  // namespace soap

@@ -28,7 +28,11 @@ class HttpRio {
     void setConnectTimeout(std::chrono::milliseconds timeout) {
         settings_.connectTimeout = timeout;
     }
-    void setTimeout(std::chrono::milliseconds timeout) { settings_.timeout = timeout; }
+    // The time a whole call may take; raises core::Error unless it is positive.
+    void setTimeout(std::chrono::milliseconds timeout);
+    // The largest answer accepted, in bytes; raises core::Error unless it is between 1 byte and
+    // kLargestMaxResponseSize. A larger answer fails the call as too large.
+    void setMaxResponseSize(std::size_t bytes);
     const TransportSettings& settings() const { return settings_; }
     Transport& transport() { return *transport_; }
 
@@ -63,15 +67,21 @@ class Call {
     Call& arg(const ArrayField& array);
     Call& argEnum(int index);
     Call& outArg();  // an out parameter: nothing is sent for it
+    // Gives each parameter not given yet its type's default: empty text, zero, false, the
+    // enumeration's first value, no object, no array. What a call that sets nothing sends.
+    Call& defaultArguments();
     // The answer's value of var or out parameter `paramIndex` is read into `holder`.
     Call& receive(std::size_t paramIndex, FieldBase* holder);
 
+    // The HTTP request that invoke sends: a SOAP envelope, or for a plain HTTP binding the
+    // parameters as a query (GET) or a form (POST).
+    http::Request request() const;
     // Sends the request and reads the answer into `result` (null when there is none).
     void invoke(FieldBase* result);
 
   private:
-    void invokeSoap(FieldBase* result);
-    void invokePlainHttp(FieldBase* result);
+    http::Request soapRequest() const;
+    http::Request plainHttpRequest() const;
     Call& scalar(Kind kind, const void* value);
     Call& add(Kind kind, ValueRef value);
 

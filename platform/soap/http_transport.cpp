@@ -12,8 +12,8 @@ class HttpTransport : public Transport {
         client.setProxy(settings.proxy);
         if (settings.connectTimeout.count() > 0)
             client.setConnectTimeout(settings.connectTimeout);
-        if (settings.timeout.count() > 0)
-            client.setTimeout(settings.timeout);
+        client.setTimeout(settings.timeout);
+        client.setMaxBodyBytes(settings.maxResponseSize);
         return client.send(request);
     }
 };

@@ -201,29 +201,42 @@ class EnumArray : public EnumArrayField {
     void add(E value) { appendIndex(static_cast<int>(value)); }
 };
 
-// An array of scalars (texts, integers, variants).
+// An array of scalars (texts, integers, variants). An item may be nil, which is not the same as
+// an empty text: a nil item holds the type's default value and isNil tells it apart.
 template <class T>
 class ScalarArray : public ArrayField {
   public:
     const std::vector<T>& items() const { return items_; }
     const T& operator[](std::size_t i) const { return items_[i]; }
     std::size_t size() const { return items_.size(); }
+    bool isNil(std::size_t i) const { return i < nil_.size() && nil_[i]; }
     void add(T item) {
         items_.push_back(std::move(item));
+        if (!nil_.empty())
+            nil_.push_back(false);
+        markAssigned();
+    }
+    void addNil() {
+        items_.emplace_back();
+        nil_.resize(items_.size(), false);  // marks kept only once an array has a nil item
+        nil_.back() = true;
         markAssigned();
     }
     ScalarArray& operator=(std::vector<T> items) {
         items_ = std::move(items);
+        nil_.clear();
         markAssigned();
         return *this;
     }
     void clear() {
         items_.clear();
+        nil_.clear();
         unassign();
     }
 
   private:
     std::vector<T> items_;
+    std::vector<bool> nil_;
 };
 
 // An XML fragment kept as text (the schema and data of a returned data set).

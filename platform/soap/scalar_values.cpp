@@ -124,59 +124,121 @@ double Decimal::toDouble() const {
     return value;
 }
 
+namespace {
+
+// The year of an xs:dateTime: four digits or more (no leading zero then), "-" before years
+// before the common era, no year zero. Returns the astronomical year (1 BCE is 0) and moves
+// `pos` past it.
+std::optional<int> parseYear(std::string_view text, std::size_t& pos) {
+    const bool beforeCommonEra = pos < text.size() && text[pos] == '-';
+    const std::size_t first = beforeCommonEra ? pos + 1 : pos;
+    std::size_t end = first;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    const std::size_t count = end - first;
+    if (count < 4 || count > 5 || (count > 4 && text[first] == '0'))
+        return std::nullopt;
+    const int year = *digitsAt(text, first, count);
+    if (year == 0 || year > 32767)
+        return std::nullopt;
+    pos = end;
+    return beforeCommonEra ? 1 - year : year;
+}
+
+std::string yearText(int astronomicalYear) {
+    char buffer[16];
+    const int n = astronomicalYear > 0
+                      ? std::snprintf(buffer, sizeof buffer, "%04d", astronomicalYear)
+                      : std::snprintf(buffer, sizeof buffer, "-%04d", 1 - astronomicalYear);
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+// "-MM-DDTHH:MM:SS" at `pos`, then an optional fraction; the fraction's first three digits go to
+// the milliseconds, the others to `finerDigits`.
+bool parseMonthToSecond(std::string_view text, std::size_t& pos, core::CivilTime& t,
+                        std::string& finerDigits) {
+    const std::string_view rest = text.substr(pos);
+    const auto month = digitsAt(rest, 1, 2), day = digitsAt(rest, 4, 2),
+               hour = digitsAt(rest, 7, 2), minute = digitsAt(rest, 10, 2),
+               second = digitsAt(rest, 13, 2);
+    if (!month || !day || !hour || !minute || !second || rest[0] != '-' || rest[3] != '-' ||
+        rest[6] != 'T' || rest[9] != ':' || rest[12] != ':') {
+        return false;
+    }
+    t.month = *month, t.day = *day, t.hour = *hour, t.minute = *minute, t.second = *second;
+    pos += 15;
+    if (pos == text.size() || text[pos] != '.')
+        return true;
+    const std::size_t first = ++pos;
+    while (pos < text.size() && isDigit(text[pos]))
+        ++pos;
+    if (pos == first)
+        return false;
+    const std::string_view digits = text.substr(first, pos - first);
+    int scale = 100;
+    for (std::size_t i = 0; i < digits.size() && i < 3; ++i, scale /= 10)
+        t.millisecond += (digits[i] - '0') * scale;
+    if (digits.size() > 3) {
+        const std::string_view finer = digits.substr(3);
+        finerDigits.assign(finer.substr(0, finer.find_last_not_of('0') + 1));
+    }
+    return true;
+}
+
+// "Z" or "+HH:MM"/"-HH:MM" up to fourteen hours, or nothing, from `pos` to the end.
+bool parseZone(std::string_view text, std::size_t pos, std::optional<int>& offsetMinutes) {
+    if (pos == text.size())
+        return true;
+    if (text[pos] == 'Z' && pos + 1 == text.size()) {
+        offsetMinutes = 0;
+        return true;
+    }
+    const auto hours = digitsAt(text, pos + 1, 2), minutes = digitsAt(text, pos + 4, 2);
+    if ((text[pos] != '+' && text[pos] != '-') || !hours || !minutes || text[pos + 3] != ':' ||
+        pos + 6 != text.size() || *minutes > 59 || *hours * 60 + *minutes > 14 * 60) {
+        return false;
+    }
+    const int offset = *hours * 60 + *minutes;
+    offsetMinutes = text[pos] == '-' ? -offset : offset;
+    return true;
+}
+
+}  // namespace
+
 std::optional<XsDateTime> XsDateTime::parse(std::string_view text) {
     text = trimmed(text);
+    std::size_t pos = 0;
     core::CivilTime t;
-    const auto year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2),
-               day = digitsAt(text, 8, 2), hour = digitsAt(text, 11, 2),
-               minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' ||
-        text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
+    XsDateTime result;
+    const auto year = parseYear(text, pos);
+    if (!year || !parseMonthToSecond(text, pos, t, result.finerDigits) ||
+        !parseZone(text, pos, result.offsetMinutes)) {
         return std::nullopt;
     }
-    t.year = *year, t.month = *month, t.day = *day;
-    t.hour = *hour, t.minute = *minute, t.second = *second;
-    std::size_t pos = 19;
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        int scale = 100;
-        const std::size_t first = pos;
-        while (pos < text.size() && isDigit(text[pos])) {
-            t.millisecond += (text[pos] - '0') * scale;
-            scale /= 10;
-            ++pos;
-        }
-        if (pos == first)
-            return std::nullopt;
-    }
-    if (!isValidCivil(t))
+    t.year = *year;
+    // 24:00:00 is the first instant of the next day, and only that instant.
+    const bool endOfDay = t.hour == 24 && t.minute == 0 && t.second == 0 && t.millisecond == 0 &&
+                          result.finerDigits.empty();
+    if (endOfDay)
+        t.hour = 0;
+    if (!isValidCivil(t) || (endOfDay && t.year == 32767 && t.month == 12 && t.day == 31))
         return std::nullopt;
-    XsDateTime result{core::DateTime::fromCivil(t), std::nullopt};
-    if (pos == text.size())
-        return result;
-    if (text[pos] == 'Z' && pos + 1 == text.size()) {
-        result.offsetMinutes = 0;
-        return result;
-    }
-    const auto zoneHours = digitsAt(text, pos + 1, 2), zoneMinutes = digitsAt(text, pos + 4, 2);
-    if ((text[pos] != '+' && text[pos] != '-') || !zoneHours || !zoneMinutes ||
-        text[pos + 3] != ':' || pos + 6 != text.size() || *zoneHours > 14 || *zoneMinutes > 59) {
-        return std::nullopt;
-    }
-    const int offset = *zoneHours * 60 + *zoneMinutes;
-    result.offsetMinutes = text[pos] == '-' ? -offset : offset;
+    result.time = core::DateTime::fromCivil(t);
+    if (endOfDay)
+        result.time = core::DateTime(result.time.days() + 1);
     return result;
 }
 
 std::string XsDateTime::text() const {
     const core::CivilTime t = time.toCivil();
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month,
-                          t.day, t.hour, t.minute, t.second);
-    std::string result(buffer, static_cast<std::size_t>(n));
-    if (t.millisecond != 0) {
+    int n = std::snprintf(buffer, sizeof buffer, "-%02d-%02dT%02d:%02d:%02d", t.month, t.day,
+                          t.hour, t.minute, t.second);
+    std::string result = yearText(t.year) + std::string(buffer, static_cast<std::size_t>(n));
+    if (t.millisecond != 0 || !finerDigits.empty()) {
         n = std::snprintf(buffer, sizeof buffer, ".%03d", t.millisecond);
         result.append(buffer, static_cast<std::size_t>(n));
+        result += finerDigits;
     }
     if (offsetMinutes) {
         if (*offsetMinutes == 0)

@@ -30,11 +30,17 @@ class Decimal {
 };
 
 // An xs:dateTime: the date and time as written, and the zone offset when the text had one.
+// `time` holds the instant to the millisecond; the digits of the second's fraction beyond the
+// millisecond (many services write seven) are kept as written, so that no precision is lost
+// between the wire and the caller.
 struct XsDateTime {
     core::DateTime time;
     std::optional<int> offsetMinutes;  // Z is 0
+    std::string finerDigits;           // "4567" of ".1234567", without trailing zeros
 
-    // nullopt when the text is not an xs:dateTime ("2024-05-01T13:45:00", "...-03:00", "...Z").
+    // nullopt when the text is not an xs:dateTime ("2024-05-01T13:45:00", "...-03:00", "...Z",
+    // "...T24:00:00" for the first instant of the next day, "-0044-03-15T..." before year 1)
+    // or lies outside the years a date-time holds (-32767 to 32767).
     static std::optional<XsDateTime> parse(std::string_view text);
     std::string text() const;
 

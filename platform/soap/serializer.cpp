@@ -15,7 +15,7 @@ std::string variantText(const core::Variant& value) {
         case core::Variant::Type::String:
             return *value.asText();
         case core::Variant::Type::DateTime:
-            return XsDateTime{*value.asDateTime(), {}}.text();
+            return XsDateTime{*value.asDateTime(), {}, {}}.text();
         case core::Variant::Type::Null:
             break;
     }
@@ -289,9 +289,10 @@ void Serializer::writeArrayItems(const ElementSpec& spec, const ArrayField& arra
             throw core::Error("Arrays of arrays are not supported");
         default:
             visitScalarKind(item.kind, [&]<class T>(std::type_identity<T>) {
-                for (const T& value : static_cast<const ScalarArray<T>&>(array).items()) {
-                    writeElement(itemSpec, {&value, true});
-                }
+                const auto& scalars = static_cast<const ScalarArray<T>&>(array);
+                std::size_t i = 0;
+                for (const T& value : scalars.items())
+                    writeElement(itemSpec, {&value, !scalars.isNil(i++)});
             });
     }
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -14,7 +13,34 @@ namespace xls {
 namespace {
 
 [[noreturn]] void cannotWrite(const std::filesystem::path& path, const std::string& reason) {
-    throw Error("cannot write \"" + path.string() + "\": " + reason);
+    throw Error("não foi possível gravar \"" + path.string() + "\": " + reason);
+}
+
+// The system's own wording follows the process locale, which the user's language need not be.
+std::string reasonFor(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "sem permissão de gravação";
+        case ENOENT:
+            return "a pasta não existe";
+        case ENOTDIR:
+            return "parte do caminho não é uma pasta";
+        case EISDIR:
+            return "o caminho é uma pasta";
+        case ENOSPC:
+        case EDQUOT:
+            return "não há espaço no disco";
+        case EROFS:
+            return "o disco é somente leitura";
+        case ENAMETOOLONG:
+            return "o nome é longo demais";
+        case EBUSY:
+        case ETXTBSY:
+            return "o arquivo está em uso";
+        default:
+            return "erro do sistema " + std::to_string(error);
+    }
 }
 
 // Creates an empty temporary file next to `path`; the descriptor is closed at once, the file
@@ -25,7 +51,7 @@ std::filesystem::path createTemporaryBeside(const std::filesystem::path& path) {
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        cannotWrite(path, std::strerror(errno));
+        cannotWrite(path, reasonFor(errno));
     }
     // mkstemp creates the file for its owner alone; give it the permissions a new file gets.
     const mode_t mask = umask(0);
@@ -59,24 +85,24 @@ class TemporaryFile {
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::ostream&)>& write) {
     if (path.filename().empty()) {
-        cannotWrite(path, "the path names no file");
+        cannotWrite(path, "o caminho não indica um arquivo");
     }
     TemporaryFile temporary(createTemporaryBeside(path));
     {
         std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
         if (!out) {
-            cannotWrite(path, "the temporary file could not be opened");
+            cannotWrite(path, "o arquivo temporário não pôde ser aberto");
         }
         write(out);
         out.close();
         if (!out) {
-            cannotWrite(path, "writing failed (is the disk full?)");
+            cannotWrite(path, "a gravação falhou (o disco está cheio?)");
         }
     }
     std::error_code error;
     std::filesystem::rename(temporary.path(), path, error);
     if (error) {
-        cannotWrite(path, error.message());
+        cannotWrite(path, reasonFor(error.value()));
     }
     temporary.keep();
 }

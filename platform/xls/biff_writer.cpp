@@ -33,13 +33,20 @@ void BiffWriter::beginRecord(std::uint16_t type) {
 void BiffWriter::endRecord() {
     const std::size_t size = openRecordBodySize();
     if (size > kMaxRecordBody) {
-        throw Error("internal error: a workbook record exceeds the BIFF8 record size");
+        throw Error(
+            "erro interno: um registro da pasta de trabalho passa do tamanho de registro do BIFF8");
     }
     bytes_[recordStart_ + 2] = static_cast<std::uint8_t>(size & 0xFF);
     bytes_[recordStart_ + 3] = static_cast<std::uint8_t>(size >> 8);
     if (mode_ != Mode::Keep && bytes_.size() >= kBatchSize) {
         flush();
     }
+}
+
+void BiffWriter::wordRecord(std::uint16_t type, std::uint16_t value) {
+    beginRecord(type);
+    u16(value);
+    endRecord();
 }
 
 void BiffWriter::flush() {

@@ -34,6 +34,8 @@ class BiffWriter {
 
     void beginRecord(std::uint16_t type);
     void endRecord();
+    // A whole record whose body is one 16-bit value, as many settings records are.
+    void wordRecord(std::uint16_t type, std::uint16_t value);
     std::size_t openRecordBodySize() const { return bytes_.size() - recordStart_ - 4; }
     std::size_t spaceLeftInRecord() const { return kMaxRecordBody - openRecordBodySize(); }
     // Distance from the open record's header to the write position, header included.

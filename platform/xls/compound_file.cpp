@@ -172,10 +172,11 @@ void writeDirectory(SectorBuffer& out, const Layout& layout, std::u16string_view
 void writeCompoundFile(std::ostream& out, std::u16string_view streamName, std::size_t streamSize,
                        const std::function<void(std::ostream&)>& writeStream) {
     if (streamName.size() > 31) {
-        throw Error("internal error: compound file stream names have at most 31 characters");
+        throw Error(
+            "erro interno: o nome de um fluxo do arquivo composto tem no máximo 31 caracteres");
     }
     if (streamSize > 0xFFFFFFFFu - kSectorSize) {
-        throw Error("the workbook is larger than 4 GB, more than the format can address");
+        throw Error("a pasta de trabalho passa de 4 GB, mais do que o formato endereça");
     }
     const Layout layout(streamSize);
     SectorBuffer head;
@@ -189,13 +190,13 @@ void writeCompoundFile(std::ostream& out, std::u16string_view streamName, std::s
     const std::streamoff streamStart = out.tellp();
     writeStream(out);
     if (out && out.tellp() - streamStart != static_cast<std::streamoff>(streamSize)) {
-        throw Error("internal error: the stream written differs from its announced size");
+        throw Error("erro interno: o fluxo gravado difere do tamanho anunciado");
     }
     const std::size_t padding = layout.streamSectors * kSectorSize - streamSize;
     const std::vector<char> zeros(padding, 0);
     out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     if (!out) {
-        throw Error("the workbook could not be written");
+        throw Error("não foi possível gravar a pasta de trabalho");
     }
 }
 

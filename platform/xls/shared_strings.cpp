@@ -28,8 +28,8 @@ std::uint32_t SharedStringTable::intern(std::string_view text) {
     }
     std::u16string converted = toUtf16(text);
     if (converted.size() > kMaxCharacters) {
-        throw Error("text of " + std::to_string(converted.size()) +
-                    " characters is longer than a cell holds (32767)");
+        throw Error("um texto de " + std::to_string(converted.size()) +
+                    " caracteres é mais longo do que uma célula comporta (32767)");
     }
     const auto index = static_cast<std::uint32_t>(texts_.size());
     texts_.push_back(std::move(converted));

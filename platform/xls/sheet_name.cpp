@@ -11,13 +11,14 @@ void checkSheetName(std::string_view name) {
     const std::u16string wide = toUtf16(name);
     const std::string quoted = "\"" + std::string(name) + "\"";
     if (wide.empty() || wide.size() > kMaxSheetNameLength) {
-        throw Error("sheet name " + quoted + " must have 1 to 31 characters");
+        throw Error("o nome de planilha " + quoted + " deve ter de 1 a 31 caracteres");
     }
     if (wide.find_first_of(u":\\/?*[]") != std::u16string::npos) {
-        throw Error("sheet name " + quoted + " contains one of : \\ / ? * [ ]");
+        throw Error("o nome de planilha " + quoted +
+                    " contém um destes caracteres: : \\ / ? * [ ]");
     }
     if (wide.front() == u'\'' || wide.back() == u'\'') {
-        throw Error("sheet name " + quoted + " starts or ends with an apostrophe");
+        throw Error("o nome de planilha " + quoted + " começa ou termina com apóstrofo");
     }
 }
 

@@ -34,6 +34,21 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 9> kBuiltInForm
     {"@", 49},
 }};
 
+// The currency and accounting formats Excel keeps in every workbook, as a Brazilian Excel
+// writes them; the format wants at least eight FORMAT records.
+constexpr std::array<std::pair<std::uint16_t, std::string_view>, 8> kCurrencyFormats{{
+    {5, "\"R$ \"#,##0;\\-\"R$ \"#,##0"},
+    {6, "\"R$ \"#,##0;[Red]\\-\"R$ \"#,##0"},
+    {7, "\"R$ \"#,##0.00;\\-\"R$ \"#,##0.00"},
+    {8, "\"R$ \"#,##0.00;[Red]\\-\"R$ \"#,##0.00"},
+    {42, "_-\"R$ \"* #,##0_-;\\-\"R$ \"* #,##0_-;_-\"R$ \"* \"-\"_-;_-@_-"},
+    {41, "_-* #,##0_-;\\-* #,##0_-;_-* \"-\"_-;_-@_-"},
+    {44, "_-\"R$ \"* #,##0.00_-;\\-\"R$ \"* #,##0.00_-;_-\"R$ \"* \"-\"??_-;_-@_-"},
+    {43, "_-* #,##0.00_-;\\-* #,##0.00_-;_-* \"-\"??_-;_-@_-"},
+}};
+// A workbook holds at most 218 FORMAT records.
+constexpr std::size_t kMaxCustomFormats = 218 - kCurrencyFormats.size();
+
 // XF field values.
 constexpr std::uint16_t kStyleXfFlags = 0xFFF5;  // locked, style XF, no parent
 constexpr std::uint16_t kCellXfFlags = 0x0001;   // locked, cell XF, parent: the Normal style
@@ -81,7 +96,7 @@ StyleId StyleTable::add(const CellStyle& style) {
         return found->second;
     }
     if (kDefaultCellXf + 1 + cellFormats_.size() >= kMaxXfs) {
-        throw Error("the workbook holds too many different cell styles");
+        throw Error("a pasta de trabalho tem estilos de célula diferentes demais");
     }
     const CellFormat format{style.bold ? kBoldFont : kRegularFont, formatId(style.numberFormat),
                             style.alignment};
@@ -104,8 +119,11 @@ std::uint16_t StyleTable::formatId(const std::string& code) {
     if (found != customFormatIds_.end()) {
         return found->second;
     }
+    if (customFormatIds_.size() >= kMaxCustomFormats) {
+        throw Error("a pasta de trabalho tem formatos numéricos diferentes demais");
+    }
     if (toUtf16(code).size() > 255) {
-        throw Error("number format \"" + code + "\" is longer than 255 characters");
+        throw Error("o formato numérico \"" + code + "\" tem mais de 255 caracteres");
     }
     const auto id = static_cast<std::uint16_t>(kFirstCustomFormatId + customFormatIds_.size());
     customFormatIds_.emplace(code, id);
@@ -131,11 +149,17 @@ void StyleTable::writeFonts(BiffWriter& out) const {
 }
 
 void StyleTable::writeFormats(BiffWriter& out) const {
-    for (const auto& [code, id] : customFormatIds_) {
+    const auto writeFormat = [&](std::uint16_t id, std::string_view code) {
         out.beginRecord(kFormat);
         out.u16(id);
         out.unicodeString(toUtf16(code));
         out.endRecord();
+    };
+    for (const auto& [id, code] : kCurrencyFormats) {
+        writeFormat(id, code);
+    }
+    for (const auto& [code, id] : customFormatIds_) {
+        writeFormat(id, code);
     }
 }
 

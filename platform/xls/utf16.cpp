@@ -8,7 +8,7 @@ namespace xls {
 namespace {
 
 [[noreturn]] void invalidUtf8(std::size_t position) {
-    throw Error("text is not valid UTF-8 (byte " + std::to_string(position) + ")");
+    throw Error("o texto não é UTF-8 válido (byte " + std::to_string(position) + ")");
 }
 
 // Length of the sequence a lead byte starts, with the smallest code point it may encode.

@@ -17,7 +17,8 @@ Worksheet& Workbook::addWorksheet(std::string_view name) {
     const std::u16string key = sheetNameKey(toUtf16(name));
     for (const auto& sheet : worksheets_) {
         if (sheetNameKey(toUtf16(sheet->name())) == key) {
-            throw Error("the workbook already has a sheet named \"" + std::string(name) + "\"");
+            throw Error("a pasta de trabalho já tem uma planilha chamada \"" + std::string(name) +
+                        "\"");
         }
     }
     return *worksheets_.emplace_back(

@@ -25,7 +25,8 @@ namespace xls {
 //     sheet.setColumnWidth(0, 14);
 //     book.save("pedidos.xls");
 //
-// Errors, bad input included, raise xls::Error with a message for a person.
+// Errors, bad input included, raise xls::Error with a message for the user, in Portuguese like
+// the rest of the screens.
 class Workbook {
   public:
     Workbook();

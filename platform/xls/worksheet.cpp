@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/xls/error.h"
+#include "platform/xls/excel_date.h"
 #include "platform/xls/shared_strings.h"
 
 namespace xls {
@@ -11,28 +12,16 @@ namespace {
 
 void checkRow(std::uint32_t row) {
     if (row >= Worksheet::kMaxRows) {
-        throw Error("row " + std::to_string(row + 1) + " is beyond the " +
-                    std::to_string(Worksheet::kMaxRows) + " rows a worksheet holds");
+        throw Error("a linha " + std::to_string(row + 1) + " passa das " +
+                    std::to_string(Worksheet::kMaxRows) + " linhas que uma planilha comporta");
     }
 }
 
 void checkColumn(std::uint32_t column) {
     if (column >= Worksheet::kMaxColumns) {
-        throw Error("column " + std::to_string(column + 1) +
-                    " is beyond the 256 columns of an Excel 97-2003 sheet");
+        throw Error("a coluna " + std::to_string(column + 1) +
+                    " passa das 256 colunas de uma planilha do Excel 97-2003");
     }
-}
-
-// Excel counts 1900 as a leap year, so its serial numbers run one ahead of the date-time's
-// day count until the fictitious 29 February 1900.
-constexpr double kExcelFirstOfMarch1900 = 61;
-
-double excelSerial(core::DateTime value) {
-    const double days = value.days();
-    if (days < 0 || (days >= 1 && days < 2)) {
-        throw Error("the date " + value.toSortable() + " is before 1900; Excel cannot store it");
-    }
-    return days >= 2 && days < kExcelFirstOfMarch1900 ? days - 1 : days;
 }
 
 }  // namespace
@@ -67,8 +56,8 @@ Cell& Worksheet::cellAt(std::uint32_t row, std::uint32_t column) {
 
 void Worksheet::setNumber(std::uint32_t row, std::uint32_t column, double value, StyleId style) {
     if (!std::isfinite(value)) {
-        throw Error("cell " + std::to_string(row + 1) + "," + std::to_string(column + 1) +
-                    ": a number cell needs a finite value");
+        throw Error("célula " + std::to_string(row + 1) + "," + std::to_string(column + 1) +
+                    ": uma célula numérica precisa de um número finito");
     }
     Cell& cell = cellAt(row, column);
     cell.style = style;
@@ -89,7 +78,12 @@ void Worksheet::setText(std::uint32_t row, std::uint32_t column, std::string_vie
 
 void Worksheet::setDate(std::uint32_t row, std::uint32_t column, core::DateTime value,
                         StyleId style) {
-    setNumber(row, column, excelSerial(value), style);
+    const std::optional<double> serial = excelSerial(value);
+    if (!serial) {
+        throw Error("a data " + value.toSortable() +
+                    " está fora das datas que o Excel guarda (de 1900 a 9999)");
+    }
+    setNumber(row, column, *serial, style);
 }
 
 void Worksheet::setDate(std::uint32_t row, std::uint32_t column, core::DateTime value) {
@@ -112,8 +106,8 @@ void Worksheet::setBlank(std::uint32_t row, std::uint32_t column, StyleId style)
 void Worksheet::setColumnWidth(std::uint32_t column, double characters) {
     checkColumn(column);
     if (!(characters >= 0 && characters <= 255)) {
-        throw Error("column width " + std::to_string(characters) +
-                    " is outside 0 to 255 characters");
+        throw Error("a largura de coluna " + std::to_string(characters) +
+                    " está fora de 0 a 255 caracteres");
     }
     columnWidths_[static_cast<std::uint16_t>(column)] =
         static_cast<std::uint16_t>(std::lround(characters * 256));

@@ -50,7 +50,8 @@ class Worksheet {
     void setText(std::uint32_t row, std::uint32_t column, std::string_view utf8,
                  StyleId style = {});
     // A date-time is stored as Excel's serial number; `style` must carry a date format, the
-    // default one being the workbook's short date format. Dates before 1900 raise xls::Error.
+    // default one being the workbook's short date format. A date Excel cannot hold (see
+    // excelSerial) raises xls::Error.
     void setDate(std::uint32_t row, std::uint32_t column, core::DateTime value, StyleId style);
     void setDate(std::uint32_t row, std::uint32_t column, core::DateTime value);
     void setBoolean(std::uint32_t row, std::uint32_t column, bool value, StyleId style = {});

@@ -394,8 +394,11 @@ class Parser {
             return 1;
         if (!marks.empty())
             fail("unknown field mark " + marks);
-        // Text, class and array fields are optional and nillable, other scalars optional only.
-        const bool referenceLike = type.isArray || type.base == "s" || !isScalarCode(type.base);
+        // Text, class and array fields are optional and nillable, other scalars and
+        // enumerations optional only; an array of enumerations is still an array.
+        if (type.isArray)
+            return 5;
+        const bool referenceLike = type.base == "s" || !isScalarCode(type.base);
         return referenceLike && !isEnum(type.base) ? 5 : 1;
     }
 

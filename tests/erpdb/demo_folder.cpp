@@ -1,5 +1,7 @@
 #include "tests/erpdb/demo_folder.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -25,6 +27,17 @@ struct SmallDemo {
 };
 
 }  // namespace
+
+void runOnSchemaFile(const fs::path& folder, const std::string& schema, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / (schema + ".db")).c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
 
 const fs::path& smallDemoFolder() {
     static SmallDemo demo;

@@ -29,6 +29,11 @@ class ScratchDemoFolder {
     std::filesystem::path path_;
 };
 
+// Runs `sql` straight on the SQLite file of one schema of a demo folder, as a change made
+// behind the ERP's back; an error fails the test.
+void runOnSchemaFile(const std::filesystem::path& folder, const std::string& schema,
+                     const std::string& sql);
+
 // A connection to a demo folder through the ORACLE driver as one database user.
 class DemoConnection {
   public:

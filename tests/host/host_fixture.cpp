@@ -1,7 +1,5 @@
 #include "tests/host/host_fixture.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QWidget>
 #include <cstdlib>
@@ -39,14 +37,7 @@ void HostFixture::setServerClockAhead(double seconds) {
 }
 
 void HostFixture::runOnSchemaFile(const std::string& schema, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_.path() / (schema + ".db")).c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
+    erpdb_test::runOnSchemaFile(folder_.path(), schema, sql);
 }
 
 void HostFixture::connect(HostOptions options) {

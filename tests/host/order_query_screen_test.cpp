@@ -694,8 +694,52 @@ TEST_F(OrderQueryScreenTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFil
     const QString message = exportTo(folder.path() / "missing" / "pedidos.xls", &acknowledged);
     ASSERT_TRUE(waitUntil([&] { return *reported; }));
     EXPECT_TRUE(error.contains("pedidos.xls")) << error.toStdString();
+    // In the user's language, like every other message of the screen.
+    EXPECT_TRUE(error.contains("não foi possível gravar")) << error.toStdString();
+    EXPECT_TRUE(error.contains("a pasta não existe")) << error.toStdString();
     EXPECT_FALSE(*acknowledged) << message.toStdString();  // no word of success
     EXPECT_TRUE(folder.fileNames().empty());
+}
+
+// A typist's name longer than a cell holds and a delivery date typed in year 26: the file is
+// still written, and the completion message says what was cut.
+TEST_F(OrderQueryScreenTest, AnOrderExcelCannotHoldWhollyIsExportedAndTheCutIsReported) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    ASSERT_GT(rows(), 1);
+    const QString order = cellText(tree(), 0, "N° Pedido");
+    runOnSchemaFile("VORTA_VEN",
+                    "UPDATE PEDIDO SET USUARIO_DIGITACAO = replace(hex(zeroblob(20000)), '0', "
+                    "'u'), DATA_ENTREGA = '0026-11-06 00:00:00' WHERE CODIGO_EMPRESA = 1 AND "
+                    "NUMERO_PEDIDO = " +
+                        order.toStdString());
+    localiza();
+    const int row = [&] {
+        for (int r = 0; r < rows(); ++r) {
+            if (cellText(tree(), r, "N° Pedido") == order) {
+                return r;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cellText(tree(), row, "Data Entrega"), "06/11/0026");
+
+    xls::test::ScratchFolder folder;
+    const QString message = exportTo(folder.path() / "pedidos.xls");
+    EXPECT_TRUE(message.startsWith(
+        "Exportação do grid concluída.\n\nTextos maiores do que os "
+        "32.767 caracteres que uma célula do Excel comporta foram "
+        "cortados:\n- linha " +
+        QString::number(row + 2) + ", coluna \"Usuário Digitação\" (40.000 caracteres)"))
+        << message.toStdString();
+    const xls::test::ReadBack book = xls::test::readWithXlrd(folder.path() / "pedidos.xls");
+    ASSERT_EQ(book.failure, "");
+    const QAbstractItemModel& model = *tree().model();
+    EXPECT_EQ(book.cell(0, row + 1, columnCaptioned(model, "Usuário Digitação")).value,
+              std::string(32767, 'u'));
+    EXPECT_EQ(book.cell(0, row + 1, columnCaptioned(model, "Data Entrega")).value, "06/11/0026");
 }
 
 TEST_F(OrderQueryScreenTest, ADatabaseErrorOnReloadReachesTheErrorDisplay) {

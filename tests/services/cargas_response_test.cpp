@@ -142,10 +142,10 @@ TEST_F(CargasResponse, BadAnswersRaiseAClearErrorNamingTheElement) {
         {"wrong root", "<html><body/></html>", "root element html"},
         {"wrong operation", soapAnswer("<t:FecharCargaResponse/>").body,
          "expected AdicionarCargaResponse"},
-        {"unknown element",
+        {"unknown element in a namespace the contract does not use",
          soapAnswer(kProtocolo +
-                    "1</c:protocoloIntegracaoCarga><c:Surpresa>1</c:Surpresa></z:Objeto>"
-                    "</t:AdicionarCargaResult></t:AdicionarCargaResponse>")
+                    "1</c:protocoloIntegracaoCarga><x:Surpresa xmlns:x=\"urn:x\">1</x:Surpresa>"
+                    "</z:Objeto></t:AdicionarCargaResult></t:AdicionarCargaResponse>")
              .body,
          "AdicionarCargaResult/Objeto/Surpresa: unknown element"},
         {"wrong namespace",

@@ -18,15 +18,19 @@ inline constexpr const char* kCarga =
     "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
 inline constexpr const char* kZiz = "http://schemas.datacontract.org/2004/07/ZIZ.WebService";
 
-// Answers every request with one canned HTTP response and keeps the requests it was sent.
+// Answers every request with one canned HTTP response and keeps the requests it was sent, with
+// the settings each was sent with.
 class CannedTransport : public soap::Transport {
   public:
     explicit CannedTransport(http::Response response) : response_(std::move(response)) {}
-    http::Response send(const http::Request& request, const soap::TransportSettings&) override {
+    http::Response send(const http::Request& request,
+                        const soap::TransportSettings& sentWith) override {
         requests.push_back(request);
+        settings.push_back(sentWith);
         return response_;
     }
     std::vector<http::Request> requests;
+    std::vector<soap::TransportSettings> settings;
 
   private:
     http::Response response_;

@@ -23,17 +23,19 @@ TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
                 "operation Go(a: [i] [urn:arr; item \"int\"] {flags 0}, out b: s) -> C2\n"
                 "enum E [N]: X, Y\n"
                 "class C2 = \"C\" [N]: s1:s, n:i, e:E, e2:E?, k:i!, kk:i!!, o:s~, "
-                "list:[C2]<C>, raw:xml{ref}\n"));
+                "list:[C2]<C>, raw:xml{ref}, days:[E]<E>\n"));
     ASSERT_EQ(m.classes.size(), 2u);
     const auto& fields = m.classes[0].fields;
-    const std::uint32_t expected[] = {5, 1, 1, 5, 4, 0, 1, 5, 128};
+    // An array is optional and nillable whatever its items are, enumerations included.
+    const std::uint32_t expected[] = {5, 1, 1, 5, 4, 0, 1, 5, 128, 5};
+    ASSERT_EQ(fields.size(), std::size(expected));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].flags, expected[i]) << fields[i].name;
     EXPECT_EQ(fields[7].itemName, "C");
     EXPECT_TRUE(m.classes[1].isElement);
     EXPECT_EQ(m.classes[1].name, "C");
     EXPECT_EQ(m.classes[1].base, "C2");
-    ASSERT_EQ(m.arrays.size(), 2u);  // [i] and [C2]
+    ASSERT_EQ(m.arrays.size(), 3u);  // [i], [C2] and [E]
     const contract::Operation& op = m.interfaces.at(0).operations.at(0);
     EXPECT_EQ(op.params[0].ns, "urn:arr");
     EXPECT_EQ(op.params[0].itemName, "int");

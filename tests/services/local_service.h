@@ -2,22 +2,31 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace services_test {
 
-// A service on 127.0.0.1 that answers every GET and POST with one canned HTTP answer and keeps
-// what the last request carried.
+// A service on 127.0.0.1 that answers every GET and POST with one canned HTTP answer, or a
+// silent one that never answers, and keeps what the last request carried.
 class LocalService {
   public:
     struct Answer {
         Answer(std::string body, std::string contentType = "text/xml; charset=utf-8",
                int status = 200)
             : body(std::move(body)), contentType(std::move(contentType)), status(status) {}
+        // Requests are taken and held unanswered until the service ends.
+        static Answer none() {
+            Answer silence("");
+            silence.silent = true;
+            return silence;
+        }
         std::string body;
         std::string contentType;
         int status;
+        bool silent = false;
     };
 
     explicit LocalService(Answer answer) : answer_(std::move(answer)) {
@@ -28,6 +37,11 @@ class LocalService {
             body = req.body;
             soapAction = req.get_header_value("SOAPAction");
             contentType = req.get_header_value("Content-Type");
+            if (answer_.silent) {
+                std::unique_lock lock(mutex_);
+                ending_.wait(lock, [this] { return ended_; });
+                return;
+            }
             res.status = answer_.status;
             res.set_content(answer_.body, answer_.contentType);
         };
@@ -38,6 +52,11 @@ class LocalService {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~LocalService() {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        ending_.notify_all();
         server_.stop();
         thread_.join();
     }
@@ -50,6 +69,9 @@ class LocalService {
 
   private:
     Answer answer_;
+    std::mutex mutex_;
+    std::condition_variable ending_;
+    bool ended_ = false;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -96,7 +96,7 @@ TEST_F(ServiceStyles, VariantWithoutValueIsSentAsNil) {
     EXPECT_EQ(count, 5);  // not in the answer: the caller's value stays
 }
 
-TEST_F(ServiceStyles, MultiReferenceAnswersAreRejectedClearly) {
+TEST_F(ServiceStyles, ReferenceToNoElementOfTheAnswerIsRefusedClearly) {
     IRpcProbe probe(
         rioAnswering(kEnvelopeStart +
                      "<p:LookupResponse xmlns:p=\"urn:probe-rpc\"><return href=\"#id1\"/>"
@@ -108,7 +108,8 @@ TEST_F(ServiceStyles, MultiReferenceAnswersAreRejectedClearly) {
         probe.Lookup("1", 1, owner, count);
         FAIL() << "no exception";
     } catch (const soap::ResponseError& e) {
-        EXPECT_NE(std::string(e.what()).find("LookupResponse/return: multi-reference"),
+        EXPECT_NE(std::string(e.what()).find(
+                      "LookupResponse/return: reference \"#id1\" names no element of the message"),
                   std::string::npos)
             << e.what();
     }
@@ -132,10 +133,18 @@ TEST_F(ServiceStyles, Iso88591ServiceEncodesRequestsAndDecodesAnswersInLatin1) {
     EXPECT_EQ(request.body.find("\xC3"), std::string::npos);
 }
 
-TEST_F(ServiceStyles, TextThatLatin1CannotHoldIsRefusedBeforeSending) {
-    ILatin latin(rioAnswering(""));
-    EXPECT_THROW(latin.averba("\xE2\x82\xAC", "euro"), core::Error);
-    EXPECT_TRUE(sent->requests.empty());
+TEST_F(ServiceStyles, TextThatIsNotUtf8IsRefusedBeforeSending) {
+    // A lead byte without its follower, a byte that starts no character, an unfinished sequence.
+    for (const char* bad : {"a\xC3z", "\xFF", "\xE2\x82"}) {
+        ILatin latin(rioAnswering(""));
+        try {
+            latin.averba(bad, "x");
+            ADD_FAILURE() << "no exception";
+        } catch (const core::Error& e) {
+            EXPECT_STREQ(e.what(), "The request holds text that is not valid UTF-8");
+        }
+        EXPECT_TRUE(sent->requests.empty());
+    }
 }
 
 const std::string kStatusAnswer =

@@ -83,6 +83,33 @@ void expandOneOrder(benchmark::State& state, bool scrolled) {
     state.counters["lines_shown"] = static_cast<double>(shownLines);
 }
 
+// The first expand after the lists were loaded: the grid has only laid out the rows on screen.
+// Each iteration loads the lists afresh (untimed) and expands one order in view.
+void BM_FirstExpandAfterLoad(benchmark::State& state) {
+    grid::Grid grid;
+    buildGrid(grid);
+    grid.resize(1200, 800);
+    grid.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        data().orders.close();
+        data().orders.open();
+        data().lines.close();
+        data().lines.open();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        grid.expand(grid.recordRow(3), true);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (!grid.detailPanel(3)) {
+            state.SkipWithError("expanding an order built no detail view");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
 void BM_ExpandOneOrderInView(benchmark::State& state) {
     expandOneOrder(state, true);
 }
@@ -91,6 +118,7 @@ void BM_ExpandOneOrderOffScreen(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstExpandAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpandOneOrderInView)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ExpandOneOrderOffScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "bench/platform/grid/large_order_data.h"
 #include "orders/order_grid_views.h"
+#include "platform/core/format_settings.h"
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
@@ -49,10 +49,7 @@ void appendCell(std::string& line, db::Field& field, const grid::Column& column)
     if (column.kind == grid::ColumnKind::CheckBox) {
         line += field.asFloat() == 1 ? column.checkedText : column.uncheckedText;
     } else if (const auto* date = value.asDateTime()) {
-        const core::CivilTime t = date->toCivil();
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", t.day, t.month, t.year);
-        line += buffer;
+        line += date->format(core::defaultDateTimePattern(*date));
     } else if (const auto* text = value.asText()) {
         if (text->find_first_of(";\"\n") == std::string::npos) {
             line += *text;

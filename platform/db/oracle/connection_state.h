@@ -14,6 +14,7 @@ namespace db::oracle {
 struct ConnectionState {
     std::string user;            // USER: the connection's user name in upper case
     double clockOffsetDays = 0;  // how far the server's clock runs ahead of this machine's
+    int callDepth = 0;           // server routines under way, each inside the one before
     std::function<std::shared_ptr<const Translation>(std::string_view)> translate;
 };
 

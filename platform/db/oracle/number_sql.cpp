@@ -14,9 +14,9 @@ struct Program {
 };
 
 // An expression as a program: its own, a literal as a constant, anything else as an operand.
-Program programOf(const TranslatedExpr& e) {
+Program programOf(TranslatedExpr e) {
     if (!e.program.empty())
-        return {e.program, e.programOperands};
+        return {std::move(e.program), std::move(e.programOperands)};
     if (e.kind == Kind::Number)
         return {{"#" + e.sql}, {}};
     return {{"$0"}, {numberOperand(e)}};
@@ -32,11 +32,15 @@ void append(Program& a, const Program& b) {
     a.operands.insert(a.operands.end(), b.operands.begin(), b.operands.end());
 }
 
-std::string call(const char* calculator, const Program& p) {
+std::string stepsText(const Program& p) {
     std::string steps;
     for (const std::string& step : p.steps)
         steps += (steps.empty() ? "" : " ") + step;
-    std::string out = std::string(calculator) + "('" + steps + "'";
+    return steps;
+}
+
+std::string call(const char* calculator, const Program& p) {
+    std::string out = std::string(calculator) + "('" + stepsText(p) + "'";
     for (const std::string& operand : p.operands)
         out += ", " + operand;
     return out + ")";
@@ -48,6 +52,93 @@ void setProgram(TranslatedExpr& e, Program p) {
     e.program = std::move(p.steps);
     e.programOperands = std::move(p.operands);
     e.kind = Kind::Other;
+}
+
+// A known date moved by days is a date: the engine compares it as it is, on its indexes.
+void setDateProgram(TranslatedExpr& e, Program p) {
+    e.decimalSql.clear();
+    e.sql = call("oracle_calculate", p);
+    e.program = std::move(p.steps);
+    e.programOperands = std::move(p.operands);
+    e.kind = Kind::Date;
+}
+
+// A run of one operator chain. Every run but the first wraps the runs before it, its "inner",
+// which it reads as its first operand; the first run either wraps the chain's first term or,
+// when arithmetic, takes that term into its own program.
+struct Run {
+    bool concat = false;
+    bool wrapsInner = false;
+    Program program;                 // arithmetic; operand 0 stands for the inner when wrapping
+    std::vector<std::string> parts;  // concatenation: what follows the inner
+    Kind kind = Kind::Other;         // arithmetic: Date when its value is a date
+};
+
+// The calculator that hands a run's value to the run around it.
+const char* innerCalculator(const Run& run) {
+    return run.kind == Kind::Date ? "oracle_calculate" : "oracle_calculate_exact";
+}
+
+// The runs [0, count) as their last one hands its value on, written outside in: each run's
+// opening, the innermost text, then each run's closing.
+std::string innerText(const std::vector<Run>& runs, size_t count, const std::string& firstTerm) {
+    std::string out;
+    for (size_t i = count; i-- > 0;) {
+        const Run& run = runs[i];
+        if (!run.wrapsInner) {
+            out += call(innerCalculator(run), run.program);
+        } else if (run.concat) {
+            out += "oracle_concat(";
+        } else {
+            out += std::string(innerCalculator(run)) + "('" + stepsText(run.program) + "', ";
+        }
+    }
+    if (runs.front().wrapsInner)
+        out += firstTerm;
+    for (size_t i = 0; i < count; ++i) {
+        const Run& run = runs[i];
+        if (!run.wrapsInner)
+            continue;
+        const std::vector<std::string>& rest = run.concat ? run.parts : run.program.operands;
+        for (size_t k = run.concat ? 0 : 1; k < rest.size(); ++k)
+            out += ", " + rest[k];
+        out += ")";
+    }
+    return out;
+}
+
+void addArithmetic(Run& run, const std::string& op, TranslatedExpr term) {
+    const bool termDate = term.kind == Kind::Date;
+    const bool runDate = run.kind == Kind::Date;
+    append(run.program, programOf(std::move(term)));
+    run.program.steps.push_back(op);
+    run.kind = runDate != termDate && (op == "+" || op == "-") ? Kind::Date : Kind::Other;
+}
+
+std::vector<Run> runsOf(TranslatedExpr& first, std::vector<ChainLink>& links) {
+    std::vector<Run> runs;
+    for (ChainLink& link : links) {
+        const bool concat = link.op == "||";
+        if (runs.empty() || runs.back().concat != concat) {
+            Run run;
+            run.concat = concat;
+            run.wrapsInner = concat || !runs.empty();
+            if (!run.wrapsInner) {
+                run.kind = first.kind;
+                run.program = programOf(std::move(first));
+            } else if (!concat) {
+                run.program = {{"$0"}, {std::string()}};
+            }
+            runs.push_back(std::move(run));
+        }
+        Run& run = runs.back();
+        if (concat) {
+            run.parts.push_back(numberOperand(link.term));
+        } else {
+            addArithmetic(run, link.op, std::move(link.term));
+        }
+    }
+    return runs;
 }
 
 }  // namespace
@@ -71,25 +162,28 @@ void carryNumberForm(TranslatedExpr& e, const std::string& decimal) {
     e.kind = Kind::Other;
 }
 
-TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right) {
+TranslatedExpr operatorChain(TranslatedExpr first, std::vector<ChainLink> links) {
+    if (links.empty())
+        return first;
+    const std::string firstTerm = numberOperand(first);
+    std::vector<Run> runs = runsOf(first, links);
+    Run& last = runs.back();
+    const std::string inner = last.wrapsInner ? innerText(runs, runs.size() - 1, firstTerm) : "";
     TranslatedExpr e;
-    e.addQualifiers(left);
-    e.addQualifiers(right);
-    e.outerQualifier = left.outerQualifier.empty() ? right.outerQualifier : left.outerQualifier;
-    Program p = programOf(left);
-    append(p, programOf(right));
-    p.steps.emplace_back(1, op);
-    const bool leftDate = left.kind == Kind::Date;
-    const bool rightDate = right.kind == Kind::Date;
-    if (leftDate != rightDate && (op == '+' || op == '-')) {
-        // A date moved by days is a date: the engine compares it as it is, on its indexes.
-        e.sql = call("oracle_calculate", p);
-        e.program = std::move(p.steps);
-        e.programOperands = std::move(p.operands);
-        e.kind = Kind::Date;
+    if (last.concat) {
+        e.sql = "oracle_concat(" + inner;
+        for (const std::string& part : last.parts)
+            e.sql += ", " + part;
+        e.sql += ")";
         return e;
     }
-    setProgram(e, std::move(p));
+    if (last.wrapsInner)
+        last.program.operands.front() = inner;
+    if (last.kind == Kind::Date) {
+        setDateProgram(e, std::move(last.program));
+    } else {
+        setProgram(e, std::move(last.program));
+    }
     return e;
 }
 
@@ -137,6 +231,14 @@ std::optional<std::string> exactComparison(const TranslatedExpr& left, const std
     if (left.decimalSql.empty() && right.decimalSql.empty())
         return std::nullopt;
     return "oracle_compare(" + numberOperand(left) + ", " + numberOperand(right) + ") " + op + " 0";
+}
+
+std::optional<std::string> exactBetween(const TranslatedExpr& value, const TranslatedExpr& low,
+                                        const TranslatedExpr& high, bool negated) {
+    if (value.decimalSql.empty() && low.decimalSql.empty() && high.decimalSql.empty())
+        return std::nullopt;
+    return std::string(negated ? "NOT " : "") + "oracle_between(" + numberOperand(value) + ", " +
+           numberOperand(low) + ", " + numberOperand(high) + ")";
 }
 
 std::string convertedToNumber(const TranslatedExpr& e) {

@@ -30,9 +30,19 @@ void setNumberForm(TranslatedExpr& e, const std::string& decimal);
 // number form built from their number forms.
 void carryNumberForm(TranslatedExpr& e, const std::string& decimal);
 
-// left op right for op one of + - * /. + and - also move dates by days; a known date (SYSDATE,
-// TO_DATE) moved by days stays a date and has no number form.
-TranslatedExpr arithmetic(const TranslatedExpr& left, char op, const TranslatedExpr& right);
+// One operator of a chain and the term on its right: op is "+", "-", "*", "/" or "||".
+struct ChainLink {
+    std::string op;
+    TranslatedExpr term;
+};
+
+// first op1 term1 op2 term2 ...: the operators of one precedence level (+ - || or * /),
+// evaluated left to right. Each run of arithmetic is one calculator call and each run of ||
+// one concatenation; a run wraps the runs before it. The text is written once at the end, so
+// a chain costs time in proportion to its length however its runs alternate. + and - also move
+// dates by days; a known date (SYSDATE, TO_DATE) moved by days stays a date and has no number
+// form. The result's qualifiers are left to the caller.
+TranslatedExpr operatorChain(TranslatedExpr first, std::vector<ChainLink> links);
 TranslatedExpr negation(const TranslatedExpr& operand);
 
 // The fewest and most arguments of Oracle's function NAME (upper case) when it is a NUMBER
@@ -46,6 +56,11 @@ TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
 // number; nullopt leaves the comparison to the engine, which keeps its indexes.
 std::optional<std::string> exactComparison(const TranslatedExpr& left, const std::string& op,
                                            const TranslatedExpr& right);
+
+// value [NOT] BETWEEN low AND high compared exactly, with each side written once; nullopt
+// when no side computes a number.
+std::optional<std::string> exactBetween(const TranslatedExpr& value, const TranslatedExpr& low,
+                                        const TranslatedExpr& high, bool negated);
 
 // TO_NUMBER of `e` as the engine reads it, for text facing a number.
 std::string convertedToNumber(const TranslatedExpr& e);

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/catalogue_privileges.h"
+#include "platform/db/oracle/catalogue_views.h"
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_error_text.h"
 #include "platform/db/oracle/oracle_functions.h"
 #include "platform/db/oracle/server_routines.h"
 #include "platform/db/oracle/sql_tokenizer.h"
+#include "platform/db/oracle/sqlite_statement.h"
 
 namespace db {
 namespace {
@@ -15,54 +18,25 @@ namespace {
 // Statements kept before the cache starts over; search dialogs build many distinct texts.
 constexpr size_t cacheLimit = 4096;
 
-void execute(sqlite3* connection, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : sqlite3_errmsg(connection);
-        sqlite3_free(error);
-        throw DatabaseError(oracle::oracleErrorText(message));
-    }
-}
-
-bool hasCatalogueTable(sqlite3* connection, const std::string& table) {
-    sqlite3_stmt* stmt = nullptr;
-    const std::string sql =
-        "SELECT 1 FROM pragma_database_list d WHERE upper(d.name) = 'SYS' AND EXISTS "
-        "(SELECT 1 FROM SYS.sqlite_master WHERE upper(name) = '" +
-        table + "')";
-    // Without a SYS schema the subquery cannot even compile; that means no catalogue.
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
-}
+// The longest statement the engine compiles (SQLite's own limit): a longer one could never run,
+// so it is refused before any time goes into it.
+constexpr size_t maxStatementBytes = 1000000;
 
 // A database folder may say that its server's clock is off: SYS.SERVER_CLOCK (OFFSET_SECONDS),
 // one row, the seconds the server runs ahead (negative: behind). SYSDATE follows it, so a
 // folder can stand for a server whose clock differs from the workstation's.
 double serverClockOffsetDays(sqlite3* connection) {
-    if (!hasCatalogueTable(connection, "SERVER_CLOCK"))
+    if (!oracle::hasCatalogueTable(connection, "SERVER_CLOCK"))
         return 0;
-    sqlite3_stmt* stmt = nullptr;
-    double seconds = 0;
-    if (sqlite3_prepare_v2(connection, "SELECT OFFSET_SECONDS FROM SYS.SERVER_CLOCK", -1, &stmt,
-                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        throw DatabaseError(std::string("Invalid server clock: ") + sqlite3_errmsg(connection));
+    oracle::StatementPtr stmt;
+    try {
+        stmt = oracle::prepareSingle(connection, "SELECT OFFSET_SECONDS FROM SYS.SERVER_CLOCK");
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(std::string("Invalid server clock: ") + e.what());
     }
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        seconds = sqlite3_column_double(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
+    const double seconds =
+        sqlite3_step(stmt.get()) == SQLITE_ROW ? sqlite3_column_double(stmt.get(), 0) : 0;
     return seconds / 86400.0;
-}
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? text : "";
 }
 
 // Statements that carry a secret are translated on every use and never kept.
@@ -86,49 +60,61 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
     oracle::registerBuiltinFunctions(connection, state);  // owns state from here on
     oracle::registerServerRoutines(connection, state);
     // Oracle's LIKE tells capitals from small letters.
-    execute(connection, "PRAGMA case_sensitive_like = ON");
-    execute(connection,
-            "CREATE TEMP TABLE DUAL (DUMMY VARCHAR2(1)); INSERT INTO DUAL VALUES ('X');"
-            "CREATE TEMP TABLE PACKAGE_STATE (NAME VARCHAR2(200) PRIMARY KEY, VALUE)");
+    oracle::runSingle(connection, "PRAGMA case_sensitive_like = ON");
+    oracle::runSingle(connection, "CREATE TEMP TABLE DUAL (DUMMY VARCHAR2(1))");
+    oracle::runSingle(connection, "INSERT INTO DUAL VALUES ('X')");
+    oracle::runSingle(connection,
+                      "CREATE TEMP TABLE PACKAGE_STATE (NAME VARCHAR2(200) PRIMARY KEY, VALUE)");
     createCatalogueViews(connection);
+    oracle::restrictToOrdinarySession(connection);
 }
 
+// A view that cannot be made is left out with the reason, which a statement naming it gets:
+// one bad entry must not keep everybody out of the database.
 void OracleDialect::createCatalogueViews(sqlite3* connection) {
-    if (!hasCatalogueTable(connection, "VIEWS"))
-        return;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(connection,
-                           "SELECT upper(OWNER) || '.' || upper(NAME), TEXT FROM SYS.VIEWS "
-                           "ORDER BY rowid",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        throw DatabaseError(std::string("Invalid view catalogue: ") + sqlite3_errmsg(connection));
-    }
-    std::vector<std::pair<std::string, std::string>> views;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        views.emplace_back(columnText(stmt, 0), columnText(stmt, 1));
-    }
-    sqlite3_finalize(stmt);
-    {
-        std::lock_guard lock(mutex_);
-        size_t before = views_.size();
-        for (const auto& view : views)
-            views_.insert(view.first);
-        // Translations made before a view was known read its name as a table.
-        if (views_.size() != before)
-            cache_.clear();
-    }
-    for (const auto& [name, text] : views) {
-        std::shared_ptr<const Translation> body = translate(text);
-        if (body->statements.size() != 1) {
-            throw DatabaseError("The catalogue view " + name + " is not a single query");
+    const std::vector<oracle::StoredView> stored = oracle::readCatalogueViews(connection);
+    oracle::CatalogueViews views;
+    for (const oracle::StoredView& view : stored)
+        views.emplace(view.qualifiedName(), view.nameProblem());
+    publishViews(views);
+    for (const oracle::StoredView& view : stored) {
+        std::string& problem = views[view.qualifiedName()];
+        if (!problem.empty())
+            continue;
+        try {
+            std::shared_ptr<const Translation> body = translate(view.text);
+            if (body->statements.size() != 1)
+                throw DatabaseError("it is not a single query");
+            oracle::createCatalogueView(connection, view.qualifiedName(), body->statements.front());
+        } catch (const DatabaseError& e) {
+            problem = oracle::oracleErrorText(e.what());
         }
-        execute(connection, "CREATE TEMP VIEW \"" + oracle::catalogueViewName(name) + "\" AS " +
-                                body->statements.front());
     }
+    publishViews(views);
+}
+
+// Translations made before a view was known read its name as a table, and those made while
+// it seemed sound read it as a view: they are dropped when the catalogue changes.
+void OracleDialect::publishViews(const oracle::CatalogueViews& views) {
+    std::lock_guard lock(mutex_);
+    bool changed = false;
+    for (const auto& [name, problem] : views) {
+        auto [it, added] = views_.emplace(name, problem);
+        if (!added && it->second != problem) {
+            it->second = problem;
+            added = true;
+        }
+        changed = changed || added;
+    }
+    if (changed)
+        cache_.clear();
 }
 
 std::shared_ptr<const Translation> OracleDialect::translate(std::string_view sql) {
+    if (sql.size() > maxStatementBytes) {
+        throw DatabaseError("Oracle dialect cannot translate a statement longer than " +
+                            std::to_string(maxStatementBytes) + " bytes");
+    }
     const std::string key(sql);
     {
         std::lock_guard lock(mutex_);
@@ -151,7 +137,9 @@ std::shared_ptr<const Translation> OracleDialect::translate(std::string_view sql
     return translation;
 }
 
-std::string OracleDialect::describeError(int, std::string_view message) const {
+std::string OracleDialect::describeError(int sqliteCode, std::string_view message) const {
+    if (sqliteCode == SQLITE_AUTH)
+        return oracle::insufficientPrivileges;
     return oracle::oracleErrorText(message);
 }
 

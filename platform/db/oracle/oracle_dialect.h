@@ -14,6 +14,7 @@ namespace db {
 // connection gets Oracle's built-in functions, DUAL, a per-connection PACKAGE_STATE table for
 // package variables, the views of the folder's catalogue (SYS.VIEWS: OWNER, NAME, TEXT) and
 // the server routines and roles of SYS.ROUTINES and SYS.ROLES. Nothing of the ERP is built in.
+// The catalogue is the system's: the connection's own statements cannot write it.
 class OracleDialect : public SqliteDialect {
   public:
     void prepareConnection(sqlite3* connection, const ConnectionContext& context) override;
@@ -23,6 +24,7 @@ class OracleDialect : public SqliteDialect {
 
   private:
     void createCatalogueViews(sqlite3* connection);
+    void publishViews(const oracle::CatalogueViews& views);
 
     std::mutex mutex_;
     oracle::CatalogueViews views_;

@@ -1,5 +1,6 @@
 #include "platform/db/oracle/oracle_error_text.h"
 
+#include "platform/db/oracle/catalogue_privileges.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 
 namespace db::oracle {
@@ -32,6 +33,9 @@ std::string oracleErrorText(std::string_view message) {
     }
     if (startsWith(message, "no such function: ")) {
         return "ORA-00904: \"" + upper(message.substr(18)) + "\": invalid identifier";
+    }
+    if (startsWith(message, "not authorized")) {
+        return insufficientPrivileges;
     }
     if (startsWith(message, "cannot modify ") &&
         message.find("because it is a view") != std::string_view::npos) {

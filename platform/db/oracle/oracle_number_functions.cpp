@@ -261,21 +261,43 @@ void calculate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     });
 }
 
-// -1, 0 or 1; NULL when either side is. A number against text compares the text as a
+// -1, 0 or 1 for two values that are not NULL. A number against text compares the text as a
 // number, as Oracle converts it; two texts (dates among them) compare as text.
+int order(sqlite3_value* a, sqlite3_value* b) {
+    if (holdsNumber(a) || holdsNumber(b)) {
+        const auto ordering = numberArgument(a) <=> numberArgument(b);
+        return ordering < 0 ? -1 : (ordering > 0 ? 1 : 0);
+    }
+    const int c = textOf(a).compare(textOf(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The order of two values; NULL when either side is.
 void compare(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
         if (isNull(argv[0]) || isNull(argv[1]))
             return sqlite3_result_null(ctx);
-        int order = 0;
-        if (holdsNumber(argv[0]) || holdsNumber(argv[1])) {
-            const auto ordering = numberArgument(argv[0]) <=> numberArgument(argv[1]);
-            order = ordering < 0 ? -1 : (ordering > 0 ? 1 : 0);
-        } else {
-            const int c = textOf(argv[0]).compare(textOf(argv[1]));
-            order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+        sqlite3_result_int(ctx, order(argv[0], argv[1]));
+    });
+}
+
+// value BETWEEN low AND high in SQL's three-valued logic: false as soon as one bound fails,
+// NULL when a bound cannot be told.
+void between(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        bool unknown = false;
+        for (int bound = 1; bound <= 2; ++bound) {
+            if (isNull(argv[0]) || isNull(argv[bound])) {
+                unknown = true;
+                continue;
+            }
+            const int c = order(argv[0], argv[bound]);
+            if (bound == 1 ? c < 0 : c > 0)
+                return sqlite3_result_int(ctx, 0);
         }
-        sqlite3_result_int(ctx, order);
+        if (unknown)
+            return sqlite3_result_null(ctx);
+        sqlite3_result_int(ctx, 1);
     });
 }
 
@@ -353,6 +375,7 @@ constexpr ScalarEntry scalars[] = {
     {"oracle_calculate", -1, calculate, nullptr},
     {"oracle_calculate_exact", -1, calculate, &exactResults},
     {"oracle_compare", 2, compare, nullptr},
+    {"oracle_between", 3, between, nullptr},
     {"oracle_number", 1, number, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/number_sql.h"
@@ -14,6 +15,10 @@ namespace db::oracle {
 namespace {
 
 using Kind = TranslatedExpr::Kind;
+
+// How deep queries and expressions may nest. SQLite's parser takes about as many levels, and
+// the call stack holds them with room to spare.
+constexpr int maxNestingDepth = 100;
 
 // Words that end an expression or a FROM entry and so can never be an alias.
 bool isReserved(const std::string& word) {
@@ -28,13 +33,7 @@ bool isReserved(const std::string& word) {
 }
 
 std::string quoteLiteral(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
+    return quoted(text, '\'');
 }
 
 std::string mergeOuter(const std::string& a, const std::string& b) {
@@ -50,6 +49,24 @@ void absorb(TranslatedExpr& into, const TranslatedExpr& part) {
 }
 
 class Translator {
+    // One level of nesting for as long as it lives.
+    class Nesting {
+      public:
+        explicit Nesting(int& depth) : depth_(depth) {
+            if (depth_ >= maxNestingDepth) {
+                throw DatabaseError("ORA-03095: expression level is too deep, maximum " +
+                                    std::to_string(maxNestingDepth));
+            }
+            ++depth_;
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+      private:
+        int& depth_;
+    };
+
   public:
     Translator(std::string_view sql, const CatalogueViews& views)
         : sql_(sql), tokens_(tokenize(sql)), views_(views) {}
@@ -202,7 +219,7 @@ class Translator {
         if (peek().kind != TokenKind::Word && peek().kind != TokenKind::QuotedName) {
             throw DatabaseError("ORA-01919: role does not exist");
         }
-        const std::string role = nameText(take());
+        const std::string role = joinName({nameText(take())});
         std::string password = "NULL";
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY", "ORA-00924: missing BY keyword");
@@ -228,19 +245,8 @@ class Translator {
         take();
         expectWord("INTO", "ORA-00925: missing INTO keyword");
         std::string out = "INSERT INTO " + tableName();
-        if (isSymbol("(") && !(isWord("SELECT", 1) || isWord("WITH", 1))) {
-            take();
-            out += " (";
-            for (bool first = true; !isSymbol(")"); first = false) {
-                if (!first) {
-                    expectSymbol(",");
-                    out += ", ";
-                }
-                out += nameText(take());
-            }
-            take();
-            out += ")";
-        }
+        if (isSymbol("(") && !(isWord("SELECT", 1) || isWord("WITH", 1)))
+            out += " (" + columnList() + ")";
         if (acceptWord("VALUES")) {
             out += " VALUES (";
             bool first = true;
@@ -293,6 +299,7 @@ class Translator {
     // ---- queries ------------------------------------------------------------------------
 
     std::string query() {
+        const Nesting nesting(depth_);
         if (isWord("WITH"))
             unsupported("WITH clauses");
         std::string out = queryTerm();
@@ -404,15 +411,7 @@ class Translator {
         return quoteName(heading);
     }
 
-    static std::string quoteName(const std::string& name) {
-        std::string out = "\"";
-        for (char c : name) {
-            out += c;
-            if (c == '"')
-                out += '"';
-        }
-        return out + "\"";
-    }
+    static std::string quoteName(const std::string& name) { return quotedName(name); }
 
     // The alias after an expression or a table, as a quoted SQLite name; empty when none.
     std::string optionalAlias() {
@@ -477,7 +476,7 @@ class Translator {
                 if (acceptWord("ON")) {
                     item.sql += " ON " + condition().sql;
                 } else if (acceptWord("USING")) {
-                    item.sql += " USING (" + expressionList(true) + ")";
+                    item.sql += " USING (" + columnList() + ")";
                 }
             }
             items.push_back(std::move(item));
@@ -512,7 +511,7 @@ class Translator {
             expectSymbol(")");
         } else {
             item.sql = tableName();
-            item.alias = upper(tokens_[pos_ - 1].text);
+            item.alias = joinName({nameText(tokens_[pos_ - 1])});
         }
         const std::string alias = optionalAlias();
         if (!alias.empty()) {
@@ -530,7 +529,12 @@ class Translator {
         const std::string qualified = joinName(parts);
         if (qualified == "DUAL" || qualified == "SYS.DUAL")
             return "DUAL";
-        if (parts.size() == 2 && views_.count(qualified)) {
+        const auto view = parts.size() == 2 ? views_.find(qualified) : views_.end();
+        if (view != views_.end()) {
+            if (!view->second.empty()) {
+                throw DatabaseError("ORA-04063: view \"" + qualified +
+                                    "\" has errors: " + view->second);
+            }
             return "temp." + quoteName(catalogueViewName(qualified));
         }
         if (parts.size() > 2)
@@ -555,8 +559,14 @@ class Translator {
         }
     }
 
+    // A name as the engine gets it: always between quotes, so that no word of the engine's
+    // own can be read into it. Anything but a name where one must stand is refused here.
     static std::string nameText(const Token& t) {
-        return t.kind == TokenKind::QuotedName ? std::string(t.text) : upper(t.text);
+        if (t.kind == TokenKind::QuotedName)
+            return std::string(t.text);
+        if (t.kind != TokenKind::Word)
+            throw DatabaseError("ORA-00904: invalid identifier");
+        return quoteName(upper(t.text));
     }
 
     static std::string joinName(const std::vector<std::string>& parts) {
@@ -570,16 +580,34 @@ class Translator {
         return name;
     }
 
-    std::string expressionList(bool namesOnly = false) {
+    std::string expressionList() {
         std::string out;
         for (bool first = true;; first = false) {
             if (!first)
                 out += ", ";
-            out += namesOnly ? nameText(take()) : expression().sql;
+            out += expression().sql;
             if (!isSymbol(","))
                 return out;
             take();
         }
+    }
+
+    // (name, ...) as in USING and INSERT: the names without their parentheses.
+    std::string columnList() {
+        if (!isSymbol("("))
+            throw DatabaseError("ORA-00906: missing left parenthesis");
+        take();
+        std::string out;
+        for (bool first = true;; first = false) {
+            if (!first)
+                out += ", ";
+            out += nameText(take());
+            if (!isSymbol(","))
+                break;
+            take();
+        }
+        expectSymbol(")");
+        return out;
     }
 
     // ---- expressions --------------------------------------------------------------------
@@ -588,6 +616,7 @@ class Translator {
     TranslatedExpr expression() { return orExpr(); }
 
     TranslatedExpr orExpr() {
+        const Nesting nesting(depth_);
         TranslatedExpr left = andExpr();
         if (!isWord("OR"))
             return left;
@@ -631,6 +660,7 @@ class Translator {
     TranslatedExpr notExpr() {
         if (!acceptWord("NOT"))
             return predicate();
+        const Nesting nesting(depth_);
         TranslatedExpr inner = notExpr();
         inner.sql = "NOT " + inner.sql;
         inner.kind = Kind::Other;
@@ -679,13 +709,8 @@ class Translator {
             TranslatedExpr e = combine(left, notText + " BETWEEN ", low);
             e.sql += " AND " + high.sql;
             absorb(e, high);
-            const auto fromLow = exactComparison(left, ">=", low);
-            const auto toHigh = exactComparison(left, "<=", high);
-            if (fromLow || toHigh) {
-                e.sql = (negated ? "NOT (" : "(") +
-                        fromLow.value_or(combine(left, " >= ", low).sql) + " AND " +
-                        toHigh.value_or(combine(left, " <= ", high).sql) + ")";
-            }
+            if (auto exact = exactBetween(left, low, high, negated))
+                e.sql = std::move(*exact);
             return e;
         }
         if (acceptWord("IN")) {
@@ -770,48 +795,42 @@ class Translator {
 
     // + - and || share one precedence level in Oracle, evaluated left to right.
     TranslatedExpr additive() {
-        TranslatedExpr result = multiplicative();
-        std::vector<TranslatedExpr> concatParts;
-        auto flushConcat = [&] {
-            if (concatParts.empty())
-                return;
-            TranslatedExpr joined;
-            joined.sql = "oracle_concat(" + numberOperand(result);
-            absorb(joined, result);
-            for (const TranslatedExpr& p : concatParts) {
-                joined.sql += ", " + numberOperand(p);
-                absorb(joined, p);
-            }
-            joined.sql += ")";
-            result = std::move(joined);
-            concatParts.clear();
-        };
+        TranslatedExpr first = multiplicative();
+        std::vector<ChainLink> links;
         while (isSymbol("+") || isSymbol("-") || isSymbol("||")) {
-            const std::string op(take().text);
-            TranslatedExpr term = multiplicative();
-            if (op == "||") {
-                concatParts.push_back(std::move(term));
-                continue;
-            }
-            flushConcat();
-            result = arithmetic(result, op[0], term);
+            std::string op(take().text);
+            links.push_back({std::move(op), multiplicative()});
         }
-        flushConcat();
-        return result;
+        return chain(std::move(first), std::move(links));
     }
 
     TranslatedExpr multiplicative() {
-        TranslatedExpr result = unary();
+        TranslatedExpr first = unary();
+        std::vector<ChainLink> links;
         while (isSymbol("*") || isSymbol("/")) {
-            const char op = take().text[0];
-            result = arithmetic(result, op, unary());
+            std::string op(take().text);
+            links.push_back({std::move(op), unary()});
         }
-        return result;
+        return chain(std::move(first), std::move(links));
+    }
+
+    static TranslatedExpr chain(TranslatedExpr first, std::vector<ChainLink> links) {
+        if (links.empty())
+            return first;
+        TranslatedExpr qualified;
+        absorb(qualified, first);
+        for (const ChainLink& link : links)
+            absorb(qualified, link.term);
+        TranslatedExpr e = operatorChain(std::move(first), std::move(links));
+        e.qualifiers = std::move(qualified.qualifiers);
+        e.outerQualifier = std::move(qualified.outerQualifier);
+        return e;
     }
 
     TranslatedExpr unary() {
         if (isSymbol("-") || isSymbol("+")) {
             const bool minus = take().text == "-";
+            const Nesting nesting(depth_);
             TranslatedExpr operand = unary();
             if (minus && !operand.decimalSql.empty())
                 return negation(operand);
@@ -1125,25 +1144,36 @@ class Translator {
     static std::string plainForm(const TranslatedExpr& e) { return e.sql; }
 
     // DECODE compares with NULL matching NULL. Literal search values let SQLite evaluate the
-    // expression once (simple CASE); other search values need IS, which matches NULLs.
-    // `resultForm` picks the results' form: plain, or the number form.
+    // expression once (simple CASE); other search values need IS, which matches NULLs, with the
+    // subject written again for each. A subject larger than a name or a value is written once,
+    // with NULL on both sides standing in as an empty BLOB, so that nested DECODEs do not
+    // multiply their text. `resultForm` picks the results' form: plain, or the number form.
     static std::string decode(std::vector<TranslatedExpr>& args,
                               std::string (*resultForm)(const TranslatedExpr&) = plainForm) {
         if (args.size() < 3) {
             throw DatabaseError("ORA-00938: not enough arguments for function (DECODE)");
         }
         TranslatedExpr& subject = args[0];
+        const bool smallSubject = subject.kind != Kind::Other && subject.kind != Kind::Date;
         toNumberFacing(subject, args[1]);
         bool literalSearches = true;
         for (size_t i = 1; i + 1 < args.size(); i += 2) {
             literalSearches =
                 literalSearches && (args[i].kind == Kind::Number || args[i].kind == Kind::String);
         }
-        std::string out = literalSearches ? "CASE " + subject.sql : std::string("CASE");
+        const bool nullSafeCase = !literalSearches && !smallSubject;
+        std::string out = literalSearches ? "CASE " + subject.sql
+                          : nullSafeCase  ? "CASE coalesce(" + subject.sql + ", X'')"
+                                          : std::string("CASE");
         size_t i = 1;
         for (; i + 1 < args.size(); i += 2) {
-            out += literalSearches ? " WHEN " + args[i].sql
-                                   : " WHEN " + subject.sql + " IS " + args[i].sql;
+            if (literalSearches) {
+                out += " WHEN " + args[i].sql;
+            } else if (nullSafeCase) {
+                out += " WHEN coalesce(" + args[i].sql + ", X'')";
+            } else {
+                out += " WHEN " + subject.sql + " IS " + args[i].sql;
+            }
             out += " THEN " + resultForm(args[i + 1]);
         }
         if (i < args.size())
@@ -1163,6 +1193,7 @@ class Translator {
     std::string_view sql_;
     std::vector<Token> tokens_;
     size_t pos_ = 0;
+    int depth_ = 0;
     const CatalogueViews& views_;
 };
 

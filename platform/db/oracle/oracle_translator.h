@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -9,9 +9,11 @@
 namespace db::oracle {
 
 // Names ("OWNER.NAME", upper case) of the views that a database folder defines in its
-// catalogue. They live in SQLite's TEMP schema, because a view stored in one attached file
-// cannot read the tables of another, so references to them are rewritten.
-using CatalogueViews = std::set<std::string>;
+// catalogue, each with why it could not be made, empty when it stands. They live in SQLite's
+// TEMP schema, because a view stored in one attached file cannot read the tables of another,
+// so references to them are rewritten; a reference to one that could not be made fails with
+// Oracle's error for an invalid view.
+using CatalogueViews = std::map<std::string, std::string>;
 
 // Rewrites one Oracle statement (a query, DML, a PL/SQL block of calls and DML, SET ROLE)
 // into the SQLite statements that carry its meaning. Raises DatabaseError naming the

@@ -11,33 +11,18 @@
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/sql_tokenizer.h"
+#include "platform/db/oracle/sqlite_statement.h"
 
 namespace db::oracle {
 namespace {
 
-// Raised inside a routine; becomes the SQL function's error.
-struct RoutineError {
-    std::string message;
-};
+// Routines that call routines nest statements inside statements; past this depth the call
+// stack would run out before the routine does.
+constexpr int maxCallDepth = 50;
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, sqlite3_column_bytes(stmt, column)) : std::string();
-}
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-StatementPtr prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        throw RoutineError{sqlite3_errmsg(db)};
-    }
-    return StatementPtr(stmt);
 }
 
 // A routine ready to run: kept with the calling statement (SQLite's auxiliary data on the
@@ -64,27 +49,17 @@ std::vector<std::string> splitNames(const std::string& list) {
     return names;
 }
 
-bool hasCatalogue(sqlite3* db, const char* table) {
-    const std::string sql = "SELECT 1 FROM pragma_database_list WHERE upper(name) = 'SYS'";
-    StatementPtr stmt = prepare(db, sql);
-    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
-        return false;
-    StatementPtr check = prepare(
-        db, std::string("SELECT 1 FROM SYS.sqlite_master WHERE upper(name) = '") + table + "'");
-    return sqlite3_step(check.get()) == SQLITE_ROW;
-}
-
 std::unique_ptr<CompiledRoutine> compile(sqlite3* db, ConnectionState& state,
                                          const std::string& name) {
-    if (!hasCatalogue(db, "ROUTINES")) {
-        throw RoutineError{"PLS-00201: identifier '" + name + "' must be declared"};
+    if (!hasCatalogueTable(db, "ROUTINES")) {
+        throw DatabaseError("PLS-00201: identifier '" + name + "' must be declared");
     }
     StatementPtr lookup =
-        prepare(db, "SELECT KIND, PARAMETERS, BODY FROM SYS.ROUTINES WHERE NAME = ?1");
+        prepareSingle(db, "SELECT KIND, PARAMETERS, BODY FROM SYS.ROUTINES WHERE NAME = ?1");
     sqlite3_bind_text(lookup.get(), 1, name.c_str(), static_cast<int>(name.size()),
                       SQLITE_TRANSIENT);
     if (sqlite3_step(lookup.get()) != SQLITE_ROW) {
-        throw RoutineError{"PLS-00201: identifier '" + name + "' must be declared"};
+        throw DatabaseError("PLS-00201: identifier '" + name + "' must be declared");
     }
     auto routine = std::make_unique<CompiledRoutine>();
     routine->name = name;
@@ -94,14 +69,14 @@ std::unique_ptr<CompiledRoutine> compile(sqlite3* db, ConnectionState& state,
     try {
         body = state.translate(columnText(lookup.get(), 2));
     } catch (const DatabaseError& e) {
-        throw RoutineError{"ORA-06575: Package or function " + name +
-                           " is in an invalid state: " + e.what()};
+        throw DatabaseError("ORA-06575: Package or function " + name +
+                            " is in an invalid state: " + e.what());
     }
     for (const std::string& sql : body->statements) {
-        routine->statements.push_back(prepare(db, sql));
+        routine->statements.push_back(prepareSingle(db, sql));
     }
     if (routine->isFunction && routine->statements.size() != 1) {
-        throw RoutineError{"ORA-06575: Package or function " + name + " is in an invalid state"};
+        throw DatabaseError("ORA-06575: Package or function " + name + " is in an invalid state");
     }
     return routine;
 }
@@ -118,7 +93,7 @@ void bindArguments(sqlite3_stmt* stmt, const CompiledRoutine& routine, int argc,
             ++position;
         }
         if (position == routine.parameters.size() || static_cast<int>(position) >= argc) {
-            throw RoutineError{"PLS-00201: identifier '" + name + "' must be declared"};
+            throw DatabaseError("PLS-00201: identifier '" + name + "' must be declared");
         }
         sqlite3_bind_value(stmt, i, args[position]);
     }
@@ -130,8 +105,8 @@ void deleteRoutine(void* routine) {
 
 void runRoutine(sqlite3_context* ctx, CompiledRoutine& routine, int argc, sqlite3_value** args) {
     if (static_cast<size_t>(argc) != routine.parameters.size()) {
-        throw RoutineError{"PLS-00306: wrong number or types of arguments in call to '" +
-                           routine.name + "'"};
+        throw DatabaseError("PLS-00306: wrong number or types of arguments in call to '" +
+                            routine.name + "'");
     }
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_result_null(ctx);
@@ -144,7 +119,7 @@ void runRoutine(sqlite3_context* ctx, CompiledRoutine& routine, int argc, sqlite
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
-            RoutineError error{sqlite3_errmsg(db)};
+            DatabaseError error(sqlite3_errmsg(db));
             sqlite3_reset(stmt);
             throw error;
         }
@@ -152,13 +127,32 @@ void runRoutine(sqlite3_context* ctx, CompiledRoutine& routine, int argc, sqlite
     }
 }
 
+// Counts the routines under way on a connection for as long as it lives.
+class CallLevel {
+  public:
+    explicit CallLevel(ConnectionState& state) : state_(state) {
+        if (state_.callDepth >= maxCallDepth) {
+            throw DatabaseError("ORA-00036: maximum number of recursive SQL levels (" +
+                                std::to_string(maxCallDepth) + ") exceeded");
+        }
+        ++state_.callDepth;
+    }
+    ~CallLevel() { --state_.callDepth; }
+    CallLevel(const CallLevel&) = delete;
+    CallLevel& operator=(const CallLevel&) = delete;
+
+  private:
+    ConnectionState& state_;
+};
+
 void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
+        auto& state = *static_cast<ConnectionState*>(sqlite3_user_data(ctx));
+        const CallLevel level(state);
         auto* routine = static_cast<CompiledRoutine*>(sqlite3_get_auxdata(ctx, 0));
         std::unique_ptr<CompiledRoutine> compiled;
         if (!routine) {
             const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-            auto& state = *static_cast<ConnectionState*>(sqlite3_user_data(ctx));
             compiled = compile(sqlite3_context_db_handle(ctx), state, raw ? raw : "");
             routine = compiled.get();
         }
@@ -166,8 +160,8 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         // Kept for the next row; SQLite frees it with the calling statement.
         if (compiled)
             sqlite3_set_auxdata(ctx, 0, compiled.release(), deleteRoutine);
-    } catch (const RoutineError& e) {
-        sqlite3_result_error(ctx, e.message.c_str(), static_cast<int>(e.message.size()));
+    } catch (const DatabaseError& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
     }
 }
 
@@ -194,14 +188,14 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (role == "NONE")
             return sqlite3_result_null(ctx);
         const std::string missing = "ORA-01919: role '" + role + "' does not exist";
-        if (!hasCatalogue(db, "ROLES"))
-            throw RoutineError{missing};
+        if (!hasCatalogueTable(db, "ROLES"))
+            throw DatabaseError(missing);
         StatementPtr lookup =
-            prepare(db, "SELECT SALT, PASSWORD_SHA256 FROM SYS.ROLES WHERE upper(ROLE) = ?1");
+            prepareSingle(db, "SELECT SALT, PASSWORD_SHA256 FROM SYS.ROLES WHERE upper(ROLE) = ?1");
         sqlite3_bind_text(lookup.get(), 1, role.c_str(), static_cast<int>(role.size()),
                           SQLITE_TRANSIENT);
         if (sqlite3_step(lookup.get()) != SQLITE_ROW)
-            throw RoutineError{missing};
+            throw DatabaseError(missing);
         const std::string salt = columnText(lookup.get(), 0);
         const std::string expected = columnText(lookup.get(), 1);
         const auto* password = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
@@ -209,11 +203,11 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (!expected.empty() &&
             (given.size() != expected.size() ||
              CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)) {
-            throw RoutineError{"ORA-01979: missing or invalid password for role '" + role + "'"};
+            throw DatabaseError("ORA-01979: missing or invalid password for role '" + role + "'");
         }
         sqlite3_result_null(ctx);
-    } catch (const RoutineError& e) {
-        sqlite3_result_error(ctx, e.message.c_str(), static_cast<int>(e.message.size()));
+    } catch (const DatabaseError& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
     }
 }
 

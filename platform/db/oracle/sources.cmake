@@ -1,5 +1,7 @@
 # The Oracle dialect of the SQLite driver; paths are relative to platform/db.
 set(ORACLE_DIALECT_SOURCES
+    oracle/catalogue_privileges.cpp
+    oracle/catalogue_views.cpp
     oracle/letter_case.cpp
     oracle/number_sql.cpp
     oracle/oracle_dates.cpp
@@ -12,6 +14,7 @@ set(ORACLE_DIALECT_SOURCES
     oracle/outer_join.cpp
     oracle/server_routines.cpp
     oracle/sql_tokenizer.cpp
+    oracle/sqlite_statement.cpp
     oracle/sqlite_values.cpp)
 
 # SET ROLE checks passwords against salted SHA-256 hashes.

@@ -1,5 +1,6 @@
 #include "platform/db/oracle/sql_tokenizer.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/db/database_error.h"
@@ -17,6 +18,21 @@ bool isWordPart(char c) {
 
 bool isDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Characters that stand alone as Oracle SQL punctuation. "@" (database links) and "%"
+// (attributes) are Oracle's but not translated: the parser refuses them where they stand.
+bool isSingleSymbol(char c) {
+    return std::string_view("(),.;+-*/=<>@%").find(c) != std::string_view::npos;
+}
+
+[[noreturn]] void invalidCharacter() {
+    throw DatabaseError("ORA-00911: invalid character");
+}
+
+void checkIdentifierLength(std::string_view name) {
+    if (name.size() > maxIdentifierBytes)
+        throw DatabaseError("ORA-00972: identifier is too long");
 }
 
 class Tokenizer {
@@ -65,11 +81,16 @@ class Tokenizer {
         if (isWordStart(c)) {
             while (pos_ < sql_.size() && isWordPart(sql_[pos_]))
                 ++pos_;
+            checkIdentifierLength(sql_.substr(start, pos_ - start));
             return make(TokenKind::Word, start);
         }
-        if (c == '\'' || c == '"') {
-            quoted(c);
-            return make(c == '\'' ? TokenKind::String : TokenKind::QuotedName, start);
+        if (c == '\'') {
+            quotedString();
+            return make(TokenKind::String, start);
+        }
+        if (c == '"') {
+            quotedName();
+            return make(TokenKind::QuotedName, start);
         }
         if (isDigit(c) || (c == '.' && pos_ + 1 < sql_.size() && isDigit(sql_[pos_ + 1]))) {
             number();
@@ -89,26 +110,38 @@ class Tokenizer {
                 return make(TokenKind::Symbol, start);
             }
         }
+        if (!isSingleSymbol(c))
+            invalidCharacter();
         ++pos_;
         return make(TokenKind::Symbol, start);
     }
 
-    void quoted(char quote) {
+    void quotedString() {
         ++pos_;
         while (true) {
-            const size_t end = sql_.find(quote, pos_);
-            if (end == std::string_view::npos) {
-                throw DatabaseError(quote == '\''
-                                        ? "ORA-01756: quoted string not properly terminated"
-                                        : "ORA-01740: missing double quote in identifier");
-            }
+            const size_t end = sql_.find('\'', pos_);
+            if (end == std::string_view::npos)
+                throw DatabaseError("ORA-01756: quoted string not properly terminated");
             pos_ = end + 1;
-            if (pos_ < sql_.size() && sql_[pos_] == quote) {
+            if (pos_ < sql_.size() && sql_[pos_] == '\'') {
                 ++pos_;  // doubled quote inside the text
             } else {
                 return;
             }
         }
+    }
+
+    // Oracle's quoted names hold neither a double quote nor a NUL, so the name ends at the
+    // next quote and its text can be handed on between quotes as it stands.
+    void quotedName() {
+        const size_t end = sql_.find('"', pos_ + 1);
+        if (end == std::string_view::npos)
+            throw DatabaseError("ORA-01740: missing double quote in identifier");
+        const std::string_view name = sql_.substr(pos_ + 1, end - pos_ - 1);
+        if (name.empty())
+            throw DatabaseError("ORA-01741: illegal zero-length identifier");
+        checkIdentifierLength(name);
+        pos_ = end + 1;
     }
 
     void number() {
@@ -139,6 +172,9 @@ class Tokenizer {
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view sql) {
+    // The engine reads text only up to a NUL: anything after one would vanish unseen.
+    if (sql.find('\0') != std::string_view::npos)
+        invalidCharacter();
     return Tokenizer(sql).run();
 }
 
@@ -147,6 +183,24 @@ std::string upper(std::string_view word) {
     for (char& c : result)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;
+}
+
+std::string quoted(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
+        out += c;
+        if (c == quote)
+            out += quote;
+    }
+    return out + quote;
+}
+
+bool isPlainIdentifier(std::string_view name) {
+    if (name.empty() || name.size() > maxIdentifierBytes ||
+        !std::isalpha(static_cast<unsigned char>(name.front()))) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), isWordPart);
 }
 
 }  // namespace db::oracle

@@ -20,17 +20,11 @@ struct TranslatedExpr {
     Kind kind = Kind::Other;
     std::vector<std::string> qualifiers;  // table aliases its column references name, upper case
 
-    // Few aliases per expression: a vector searched in place is cheaper than a set.
-    void addQualifier(const std::string& alias) {
-        for (const std::string& q : qualifiers) {
-            if (q == alias)
-                return;
-        }
-        qualifiers.push_back(alias);
-    }
+    // An alias may be listed more than once: looking for it on every addition would make a
+    // long chain of conditions cost the square of its length.
+    void addQualifier(const std::string& alias) { qualifiers.push_back(alias); }
     void addQualifiers(const TranslatedExpr& other) {
-        for (const std::string& q : other.qualifiers)
-            addQualifier(q);
+        qualifiers.insert(qualifiers.end(), other.qualifiers.begin(), other.qualifiers.end());
     }
     std::string outerQualifier;             // the alias marked "(+)" in it, empty when none
     std::string columnName;                 // for a column reference: the name a result column gets

@@ -61,6 +61,10 @@ TEST(OrdersUsageTest, WrongOptionsGiveTheUsageAndExitTwo) {
          "--format xls writes"},
         {"output of csv", appended({"--format", "csv", "--output", "x.csv"}),
          "--output is for --format xls"},
+        {"xls output named .csv", appended({"--format", "xls", "--output", "x.csv"}),
+         "--output takes a file name ending in .xls or .xlsx"},
+        {"xls output without extension", appended({"--format", "xls", "--output", "pedidos"}),
+         "--output takes a file name ending in .xls or .xlsx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

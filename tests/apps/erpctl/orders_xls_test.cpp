@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/number_format.h"
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/order_reference.h"
+#include "tests/erpdb/demo_folder.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace erpctl_test {
@@ -121,27 +123,113 @@ TEST(OrdersXlsTest, WritesTheCollapsedOrderViewWithTypedCellsAndFooterSums) {
 TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
     struct Case {
         const char* name;
-        const char* output;  // inside a folder holding the file "note.txt" and the folder "sub"
+        const char* output;  // inside a folder holding the file "note.txt" and the folder "sub.xls"
+        const char* reason;  // in the user's language, as the screen shows it
     };
-    const Case cases[] = {{"missing folder", "missing/pedidos.xls"},
-                          {"a folder", "sub"},
-                          {"below a file", "note.txt/pedidos.xls"}};
+    const Case cases[] = {
+        {"missing folder", "missing/pedidos.xls", "a pasta não existe"},
+        {"a folder", "sub.xls", "o caminho é uma pasta"},
+        {"below a file", "note.txt/pedidos.xls", "parte do caminho não é uma pasta"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xls::test::ScratchFolder folder;
         std::ofstream(folder.path() / "note.txt") << "kept";
-        fs::create_directory(folder.path() / "sub");
+        fs::create_directory(folder.path() / "sub.xls");
         const fs::path output = folder.path() / c.output;
 
         const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, output));
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("não foi possível gravar \"" + output.string() + "\": " + c.reason),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"note.txt", "sub"}));
-        EXPECT_TRUE(fs::is_empty(folder.path() / "sub"));
+        EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"note.txt", "sub.xls"}));
+        EXPECT_TRUE(fs::is_empty(folder.path() / "sub.xls"));
         EXPECT_EQ(fs::file_size(folder.path() / "note.txt"), 4u);
     }
+}
+
+// The screen writes the binary format whatever the chosen extension: a name ending in .xlsx
+// becomes the same name ending in .xls.
+TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {
+    xls::test::ScratchFolder folder;
+    const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, folder.path() / "pedidos.xlsx"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const fs::path written = folder.path() / "pedidos.xls";
+    EXPECT_NE(run.out.find(" orders to " + written.string() + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"pedidos.xls"});
+    const auto back = xls::test::readWithXlrd(written);
+    ASSERT_EQ(back.failure, "");
+    EXPECT_EQ(back.cell(0, 0, 0).value, kCaptions[0]);
+}
+
+// The screen asks before it replaces a file of another name than the one chosen; a script is
+// taken to answer no.
+TEST(OrdersXlsTest, AnXlsxNameDoesNotReplaceAnExistingXls) {
+    xls::test::ScratchFolder folder;
+    std::ofstream(folder.path() / "pedidos.xls") << "kept";
+    const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, folder.path() / "pedidos.XLSX"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("pedidos.xls, which exists"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"pedidos.xls"});
+    EXPECT_EQ(fs::file_size(folder.path() / "pedidos.xls"), 4u);
+}
+
+int sheetRowOf(const xls::test::ReadBack& back, double orderNumber) {
+    for (int row = 1; row < back.sheets[0].rows; ++row) {
+        if (back.cell(0, row, 1).type == "number" &&
+            std::stod(back.cell(0, row, 1).value) == orderNumber) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// One order with a delivery date typed in year 26, a typist's name of 40,000 characters and a
+// picking time: the export goes through, says what it cut, and the other orders are as ever.
+TEST(OrdersXlsTest, AnOrderWithValuesExcelCannotHoldDoesNotStopTheExport) {
+    const OrderRequest request;
+    const auto expected = readOrderLists(request).orders;
+    ASSERT_GT(expected.size(), 1u);
+    const double order = *expected[0].at("SEQUENCIAL_PEDIDO").asFloat();
+    const double number = *expected[0].at("NUMERO_PEDIDO").asFloat();
+    erpdb_test::ScratchDemoFolder demo;
+    erpdb_test::runOnSchemaFile(
+        demo.path(), "VORTA_VEN",
+        "UPDATE PEDIDO SET USUARIO_DIGITACAO = replace(hex(zeroblob(20000)), '0', 'u'), "
+        "DATA_ENTREGA = '0026-11-06 00:00:00', "
+        "DATA_INCLUSAO_ROMANEIO = '2026-11-06 08:15:00' WHERE SEQUENCIAL_PEDIDO = " +
+            core::formatGeneral(order));
+    xls::test::ScratchFolder folder;
+    const fs::path file = folder.path() / "pedidos.xls";
+    std::vector<std::string> args = xlsArguments(request, file);
+    args.at(2) = demo.path().string();  // the value of --db
+
+    const ErpctlRun run = runErpctl(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("column \"Usuário Digitação\" has 40000 characters; its cell holds "
+                           "the first 32767"),
+              std::string::npos)
+        << run.err;
+    const auto back = xls::test::readWithXlrd(file);
+    ASSERT_EQ(back.failure, "");
+    ASSERT_EQ(back.sheets[0].rows, static_cast<int>(expected.size()) + 2);
+    const int row = sheetRowOf(back, number);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(back.cell(0, row, 19).value, std::string(32767, 'u'));
+    EXPECT_EQ(back.cell(0, row, 5).type, "text");
+    EXPECT_EQ(back.cell(0, row, 5).value, "06/11/0026");
+    EXPECT_EQ(back.cell(0, row, 24).type, "date");
+    EXPECT_EQ(back.cell(0, row, 24).value, "2026-11-06 08:15:00");
+    EXPECT_EQ(back.cell(0, row, 24).format, "dd/mm/yyyy hh:mm:ss");
+    EXPECT_EQ(back.cell(0, row, 3).type, "date");
+    EXPECT_EQ(back.cell(0, row, 11).type, "number");
+    const int other = sheetRowOf(back, *expected[1].at("NUMERO_PEDIDO").asFloat());
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(back.cell(0, other, 5).type,
+              expected[1].at("DATA_ENTREGA").isNull() ? "empty" : "date");
+    EXPECT_EQ(back.cell(0, static_cast<int>(expected.size()) + 1, 11).type, "number");
 }
 
 }  // namespace

@@ -51,5 +51,12 @@ TEST(DateTimeTest, FormatsWithPatternLetters) {
     EXPECT_EQ(d.format("\"dia\" dd"), "dia 02");
 }
 
+TEST(DateTimeTest, FourDigitYearsKeepTheirLeadingZeros) {
+    EXPECT_EQ(DateTime::fromDate(26, 11, 6).format("dd/mm/yyyy"), "06/11/0026");
+    EXPECT_EQ(DateTime::fromDate(1, 1, 1).toSortable(), "0001-01-01 00:00:00");
+    EXPECT_EQ(DateTime::fromDate(26, 11, 6).format("dd/mm/yy"), "06/11/26");
+    EXPECT_EQ(DateTime::parseSortable("0026-11-06")->toSortable(), "0026-11-06 00:00:00");
+}
+
 }  // namespace
 }  // namespace core

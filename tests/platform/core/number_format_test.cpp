@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/format_settings.h"
 
 namespace core {
@@ -31,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"0.00", 0.125, "0,13"}, FloatCase{"#,##0", 999.5, "1.000"},
         FloatCase{"0.##", 1.5, "1,5"}, FloatCase{"0.##", 2, "2"}, FloatCase{"#.##", 0.25, ",25"},
         FloatCase{"0.00", -0.001, "0,00"}, FloatCase{"'R$ ',0.00", 10, "R$ 10,00"},
-        FloatCase{"0.0;-0.0;'zero'", 0, "zero"}, FloatCase{"", 2.5, "2,5"}));
+        FloatCase{"0.0;-0.0;'zero'", 0, "zero"}, FloatCase{"", 2.5, "2,5"},
+        FloatCase{",0.00", std::numeric_limits<double>::infinity(), "INF"},
+        FloatCase{",0.00;(,0.00)", -std::numeric_limits<double>::infinity(), "-INF"},
+        FloatCase{",0.000", std::numeric_limits<double>::quiet_NaN(), "NAN"}));
 
 TEST(FormatFixedTest, FixedAndGroupedUseTheProcessSeparators) {
     EXPECT_EQ(formatFixed(1234567.891, 2), "1234567,89");

@@ -6,15 +6,6 @@
 namespace db::testing {
 namespace {
 
-std::string errorOf(OracleTestDatabase& db, const std::string& sql) {
-    try {
-        db.execute(sql);
-    } catch (const DatabaseError& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 TEST(OracleRoutines, FunctionsAreCalledWithAndWithoutParentheses) {
     OracleTestDatabase db;
     EXPECT_EQ(db.rows("select s.pkg.dobro(21) r, S.PKG.Agora from dual"), "42|-1");
@@ -47,37 +38,37 @@ TEST(OracleRoutines, DeleteWithoutFromAndPlainDml) {
 
 TEST(OracleRoutines, CallErrorsKeepOraclesWording) {
     OracleTestDatabase db;
-    EXPECT_NE(errorOf(db, "BEGIN S.PKG.NADA; END;")
+    EXPECT_NE(db.errorOf("BEGIN S.PKG.NADA; END;")
                   .find("PLS-00201: identifier 'S.PKG.NADA' must be declared"),
               std::string::npos);
-    EXPECT_NE(errorOf(db, "select s.pkg.dobro(1, 2) from dual").find("PLS-00306"),
+    EXPECT_NE(db.errorOf("select s.pkg.dobro(1, 2) from dual").find("PLS-00306"),
               std::string::npos);
-    EXPECT_NE(errorOf(db, "select s.pkg.quebrada from dual").find("ORA-00942"), std::string::npos);
+    EXPECT_NE(db.errorOf("select s.pkg.quebrada from dual").find("ORA-00942"), std::string::npos);
 }
 
 TEST(OracleRoutines, StatementThatCannotBeTranslatedRunsNothing) {
     OracleTestDatabase db;
     db.execute("insert into s.log values ('keep')");
-    EXPECT_NE(errorOf(db, "BEGIN DELETE S.LOG; IF 1 = 1 THEN NULL; END IF; END;").find("IF"),
+    EXPECT_NE(db.errorOf("BEGIN DELETE S.LOG; IF 1 = 1 THEN NULL; END IF; END;").find("IF"),
               std::string::npos);
     EXPECT_EQ(db.rows("select msg from s.log"), "keep");
 }
 
 TEST(OracleErrors, SqliteFaultsAreWordedAsOracle) {
     OracleTestDatabase db;
-    EXPECT_EQ(errorOf(db, "select * from s.nada"), "ORA-00942: table or view does not exist");
-    EXPECT_EQ(errorOf(db, "select nada from s.t"), "ORA-00904: \"NADA\": invalid identifier");
-    EXPECT_EQ(errorOf(db, "select to_number('x') from dual"), "ORA-01722: invalid number");
+    EXPECT_EQ(db.errorOf("select * from s.nada"), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(db.errorOf("select nada from s.t"), "ORA-00904: \"NADA\": invalid identifier");
+    EXPECT_EQ(db.errorOf("select to_number('x') from dual"), "ORA-01722: invalid number");
 }
 
 TEST(OracleRoles, SetRoleChecksThePasswordAgainstTheStoredHash) {
     OracleTestDatabase db;
-    EXPECT_EQ(errorOf(db, "SET ROLE APP_ROLE IDENTIFIED BY SENHA123"), "no error");
-    EXPECT_EQ(errorOf(db, "SET ROLE APP_ROLE IDENTIFIED BY 12345SENHA"),
+    EXPECT_EQ(db.errorOf("SET ROLE APP_ROLE IDENTIFIED BY SENHA123"), "no error");
+    EXPECT_EQ(db.errorOf("SET ROLE APP_ROLE IDENTIFIED BY 12345SENHA"),
               "ORA-01979: missing or invalid password for role 'APP_ROLE'");
-    EXPECT_EQ(errorOf(db, "SET ROLE APP_ROLE"),
+    EXPECT_EQ(db.errorOf("SET ROLE APP_ROLE"),
               "ORA-01979: missing or invalid password for role 'APP_ROLE'");
-    EXPECT_EQ(errorOf(db, "SET ROLE OUTRO IDENTIFIED BY X"),
+    EXPECT_EQ(db.errorOf("SET ROLE OUTRO IDENTIFIED BY X"),
               "ORA-01919: role 'OUTRO' does not exist");
 }
 

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "platform/db/database_error.h"
+
 namespace db::testing {
 namespace {
 
@@ -57,6 +59,8 @@ OracleTestDatabase::OracleTestDatabase(const std::string& user) {
         CREATE TABLE ROUTINES (NAME VARCHAR2(200) PRIMARY KEY, KIND VARCHAR2(9), PARAMETERS VARCHAR2(2000), BODY CLOB);
         CREATE TABLE ROLES (ROLE VARCHAR2(30), SALT VARCHAR2(64), PASSWORD_SHA256 VARCHAR2(64));
         CREATE TABLE VIEWS (OWNER VARCHAR2(30), NAME VARCHAR2(30), TEXT CLOB);
+        CREATE TABLE SERVER_CLOCK (OFFSET_SECONDS NUMBER);
+        INSERT INTO SERVER_CLOCK VALUES (0);
         INSERT INTO ROUTINES VALUES ('S.PKG.DOBRO', 'FUNCTION', 'P_X', 'SELECT :P_X * 2 FROM DUAL');
         INSERT INTO ROUTINES VALUES ('S.PKG.AGORA', 'FUNCTION', '', 'SELECT NVL((SELECT VALUE FROM PACKAGE_STATE WHERE NAME = ''S.PKG.V''), -1) FROM DUAL');
         INSERT INTO ROUTINES VALUES ('S.PKG.GUARDA', 'PROCEDURE', 'P_V', 'BEGIN DELETE PACKAGE_STATE WHERE NAME = ''S.PKG.V''; INSERT INTO PACKAGE_STATE (NAME, VALUE) VALUES (''S.PKG.V'', :P_V); END;');
@@ -96,6 +100,15 @@ std::int64_t OracleTestDatabase::execute(const std::string& sql, Database* on) {
     auto q = query(sql, on);
     q->execSql();
     return q->rowsAffected();
+}
+
+std::string OracleTestDatabase::errorOf(const std::string& sql) {
+    try {
+        execute(sql);
+    } catch (const DatabaseError& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 std::string rowsText(Query& query) {

@@ -11,8 +11,8 @@
 namespace db::testing {
 
 // A small database folder opened through the ORACLE driver: schema S with tables T (people),
-// A, B and C (a chain for outer joins) and a SYS catalogue with a few routines, a view and a
-// role whose password is "SENHA123".
+// A, B and C (a chain for outer joins) and a SYS catalogue with a few routines, a view, a
+// server clock on time and a role whose password is "SENHA123".
 class OracleTestDatabase {
   public:
     explicit OracleTestDatabase(const std::string& user = "tester");
@@ -25,6 +25,8 @@ class OracleTestDatabase {
     // numbers with "." and no trailing zeros, dates "YYYY-MM-DD HH:MM:SS".
     std::string rows(const std::string& sql, Database* on = nullptr);
     std::int64_t execute(const std::string& sql, Database* on = nullptr);
+    // The message of the error the statement raises; "no error" when it runs.
+    std::string errorOf(const std::string& sql);
     std::unique_ptr<Query> query(const std::string& sql, Database* on = nullptr);
 
   private:

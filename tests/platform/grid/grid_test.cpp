@@ -273,6 +273,22 @@ TEST_F(GridTest, OrdinaryRowsAreOneLineOfTheFontHigh) {
     }
 }
 
+// Expanding shows the hourglass while the lines are built, by the program and by the mouse.
+TEST_F(GridTest, TheHourglassShowsWhileAnOrderExpands) {
+    std::vector<bool> busy;
+    QObject::connect(&grid_.treeView(), &QTreeView::expanded, [&] {
+        busy.push_back(QApplication::overrideCursor() &&
+                       QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+    grid_.expand(grid_.recordRow(1), false);
+    QTreeView& tree = grid_.treeView();
+    const QRect row = tree.visualRect(grid_.masterModel().indexOf({RowKind::Record, 3}));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree.indentation() / 2, row.center().y()));
+    EXPECT_EQ(busy, (std::vector<bool>{true, true}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(GridTest, TheLinesRowIsAsHighAsItsPanelAndSpansTheColumns) {
     // A first column narrower than the indentation of the lines (as "Emp." is on the order
     // screen) leaves the lines' own cell no width; the lines show all the same.

@@ -89,6 +89,18 @@ class HttpClientTest : public ::testing::Test {
         server_.server().Get("/two-megabytes", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(2u << 20, 'x'), "text/plain");
         });
+        // 1000 bytes, announced by Content-Length or sent in chunks of unannounced length.
+        server_.server().Get("/kilo", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1000, 'k'), "text/plain");
+        });
+        server_.server().Get("/kilo-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 10; ++i)
+                    sink.write(std::string(100, 'k').data(), 100);
+                sink.done();
+                return true;
+            });
+        });
         server_.start();
         client_.setTls(trustingTestCa());
     }
@@ -172,7 +184,7 @@ TEST_F(HttpClientTest, StopsReadingABodyPastTheLimit) {
         client_.send({"GET", server_.origin() + "/endless", {}, "", ""});
         FAIL() << "the endless body was accepted";
     } catch (const http::TransportError& e) {
-        EXPECT_STREQ(e.what(), "Response body exceeds the limit of 16777216 bytes");
+        EXPECT_STREQ(e.what(), "The answer is too large: more than 16777216 bytes");
     }
     EXPECT_LT(endlessBytesSent_.load(), 64u << 20);
 
@@ -227,6 +239,20 @@ TEST(HttpClientErrors, SpeaksOnlyHttpAndHttps) {
     for (const char* url :
          {"file:///etc/hostname", "ftp://127.0.0.1:1/x", "gopher://127.0.0.1:1/"}) {
         EXPECT_THROW(client.send({"GET", url, {}, "", ""}), http::TransportError) << url;
+TEST_F(HttpClientTest, RefusesAnAnswerLargerThanTheLimit) {
+    for (const char* path : {"/kilo", "/kilo-chunked"}) {
+        SCOPED_TRACE(path);
+        const http::Request request{"GET", server_.origin() + path, {}, "", ""};
+        client_.setMaxBodyBytes(1000);
+        EXPECT_EQ(client_.send(request).body.size(), 1000u);
+        client_.setMaxBodyBytes(999);
+        try {
+            client_.send(request);
+            ADD_FAILURE() << "no exception";
+        } catch (const http::ResponseTooLarge& e) {
+            EXPECT_EQ(e.limit(), 999u);
+            EXPECT_STREQ(e.what(), "The answer is too large: more than 999 bytes");
+        }
     }
 }
 

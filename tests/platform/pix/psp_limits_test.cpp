@@ -84,8 +84,8 @@ TEST_F(PspLimitsTest, AnEndlessBodyStopsAtTheAnswerLimit) {
             });
     });
     for (const auto& [setting, message] :
-         {std::pair<size_t, const char*>{0, "Response body exceeds the limit of 4194304 bytes"},
-          {1u << 20, "Response body exceeds the limit of 1048576 bytes"}}) {
+         {std::pair<size_t, const char*>{0, "The answer is too large: more than 4194304 bytes"},
+          {1u << 20, "The answer is too large: more than 1048576 bytes"}}) {
         client.LimiteResposta = setting;
         try {
             createCharge("TXSEMFIM");

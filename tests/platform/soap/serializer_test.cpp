@@ -161,7 +161,8 @@ struct BadElement {
 
 TEST_F(ContractXml, ElementsThatDoNotFitTheContractAreRejected) {
     const BadElement cases[] = {
-        {"unknown", "<b:Lid/>", "Root/Lid: unknown element in Box"},
+        {"unknown in another namespace", "<o:Lid xmlns:o=\"urn:other\"/>",
+         "Root/Lid: unknown element in Box"},
         {"wrong namespace", "<p:Main/>", "Root/Main: unknown element in Box"},
         {"qualified where unqualified", "<b:Label>x</b:Label>", "Root/Label: unknown element"},
         {"repeated", "<b:Main/><b:Main/>", "Root/Main: element appears more than once"},
@@ -193,6 +194,42 @@ TEST_F(ContractXml, ElementsThatDoNotFitTheContractAreRejected) {
             EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(ContractXml, MembersALaterVersionAddedAreSkippedAndTheRestIsRead) {
+    // New members in each namespace the contract's members use: the derived class's, the base
+    // class's, the nested class's and none (Box writes Label unqualified).
+    const std::unique_ptr<Box> back = read(
+        "<Root xmlns=\"urn:root\" xmlns:b=\"urn:boxes\" xmlns:p=\"urn:parts\" "
+        "xmlns:l=\"urn:labelled\"><b:Lid><b:Depth>3</b:Depth><b:Main/></b:Lid>"
+        "<b:Main><p:Colour>azul</p:Colour><p:Size>4</p:Size></b:Main><Hinge xmlns=\"\">1</Hinge>"
+        "<Label xmlns=\"\">L</Label><l:Since>2027</l:Since><l:Code>8</l:Code></Root>",
+        LabelledBox::kClassInfo);
+    const auto& box = static_cast<const LabelledBox&>(*back);
+    EXPECT_EQ(box.Label.value(), "L");
+    ASSERT_NE(box.Main.get(), nullptr);
+    EXPECT_EQ(box.Main->Size.value(), 4);
+    EXPECT_EQ(box.Code.value(), 8);
+}
+
+TEST_F(ContractXml, NilTextItemStaysApartFromAnEmptyOne) {
+    Box box;
+    Part& part = box.Main.create();
+    part.Tags.add("");
+    part.Tags.addNil();
+    part.Tags.add("x");
+    const std::string xml = write(box);
+    const std::string tagsXml = xml.substr(xml.find(":Tags "));
+    EXPECT_EQ(tagsXml.find("nil=\"true\""), tagsXml.rfind("nil=\"true\"")) << xml;  // once
+    EXPECT_NE(tagsXml.find("nil=\"true\"/><ns5:tag>x</ns5:tag>"), std::string::npos) << xml;
+    const std::unique_ptr<Box> back = read(xml);
+    const soap::ScalarArray<std::string>& tags = back->Main->Tags;
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_FALSE(tags.isNil(0));
+    EXPECT_EQ(tags[0], "");
+    EXPECT_TRUE(tags.isNil(1));
+    EXPECT_FALSE(tags.isNil(2));
+    EXPECT_EQ(tags[2], "x");
 }
 
 TEST_F(ContractXml, UnregisteredClassCannotBeWritten) {

@@ -8,79 +8,10 @@
 #include <vector>
 
 #include "platform/xls/error.h"
+#include "tests/platform/xls/compound_reader.h"
 
 namespace xls {
 namespace {
-
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
-
-std::uint32_t u32At(const std::string& file, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | static_cast<std::uint8_t>(file.at(at + i));
-    }
-    return v;
-}
-
-// Reads the compound file back by the format's rules: the FAT is gathered through the header's
-// and the DIFAT sectors' lists, the directory and the stream through their FAT chains.
-struct ParsedCompoundFile {
-    std::uint32_t fatSectorCount = 0;
-    std::uint32_t difatSectorCount = 0;
-    std::vector<std::uint32_t> fat;
-    std::vector<std::uint32_t> fatSectors;
-    std::vector<std::uint32_t> difatSectors;
-    std::u16string streamName;
-    std::vector<std::uint8_t> stream;
-};
-
-std::size_t sectorOffset(std::uint32_t sector) {
-    return 512 + std::size_t{sector} * 512;
-}
-
-std::vector<std::uint8_t> readChain(const std::string& file, const std::vector<std::uint32_t>& fat,
-                                    std::uint32_t start, std::size_t size) {
-    std::vector<std::uint8_t> out;
-    for (std::uint32_t s = start; s != kEndOfChain && out.size() < size; s = fat.at(s)) {
-        const std::size_t at = sectorOffset(s);
-        out.insert(out.end(), file.begin() + at, file.begin() + at + 512);
-    }
-    out.resize(std::min(out.size(), size));
-    return out;
-}
-
-ParsedCompoundFile parse(const std::string& file) {
-    ParsedCompoundFile p;
-    p.fatSectorCount = u32At(file, 44);
-    p.difatSectorCount = u32At(file, 72);
-    for (std::size_t i = 0; i < 109 && p.fatSectors.size() < p.fatSectorCount; ++i) {
-        p.fatSectors.push_back(u32At(file, 76 + 4 * i));
-    }
-    for (std::uint32_t d = u32At(file, 68); d != kEndOfChain;
-         d = u32At(file, sectorOffset(d) + 508)) {
-        p.difatSectors.push_back(d);
-        for (std::size_t i = 0; i < 127 && p.fatSectors.size() < p.fatSectorCount; ++i) {
-            p.fatSectors.push_back(u32At(file, sectorOffset(d) + 4 * i));
-        }
-    }
-    for (std::uint32_t s : p.fatSectors) {
-        for (std::size_t i = 0; i < 128; ++i) {
-            p.fat.push_back(u32At(file, sectorOffset(s) + 4 * i));
-        }
-    }
-    const std::vector<std::uint8_t> directory = readChain(file, p.fat, u32At(file, 48), 512);
-    const std::uint8_t* entry = directory.data() + 128;  // the root's child
-    const std::size_t nameBytes = entry[64] | (entry[65] << 8);
-    for (std::size_t i = 0; i + 2 < nameBytes; i += 2) {
-        p.streamName.push_back(static_cast<char16_t>(entry[i] | (entry[i + 1] << 8)));
-    }
-    std::uint32_t start = 0;
-    std::uint32_t size = 0;
-    std::memcpy(&start, entry + 116, 4);
-    std::memcpy(&size, entry + 120, 4);
-    p.stream = readChain(file, p.fat, start, size);
-    return p;
-}
 
 class CompoundFileTest : public testing::TestWithParam<std::size_t> {};
 
@@ -98,7 +29,7 @@ TEST_P(CompoundFileTest, StreamReadsBackThroughTheAllocationTables) {
     ASSERT_EQ(file.size() % 512, 0u);
     ASSERT_EQ(file.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
 
-    const ParsedCompoundFile parsed = parse(file);
+    const test::ParsedCompoundFile parsed = test::parseCompoundFile(file);
     ASSERT_EQ(parsed.fatSectors.size(), parsed.fatSectorCount);
     EXPECT_EQ(parsed.difatSectors.size(), parsed.difatSectorCount);
     EXPECT_EQ(parsed.difatSectorCount > 0, parsed.fatSectorCount > 109);

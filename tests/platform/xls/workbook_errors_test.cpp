@@ -9,6 +9,7 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/error.h"
 #include "platform/xls/workbook.h"
+#include "tests/platform/xls/case_name.h"
 #include "xls_reader.h"
 
 namespace xls {
@@ -54,55 +55,56 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
     testing::Values(
         BadInput{"empty sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet(""); },
-                 "must have 1 to 31 characters"},
+                 "deve ter de 1 a 31 caracteres"},
         BadInput{"sheet name of 32 characters",
                  [](Workbook& b, Worksheet&) { b.addWorksheet(std::string(32, 'a')); },
-                 "must have 1 to 31 characters"},
+                 "deve ter de 1 a 31 caracteres"},
         BadInput{"slash in sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet("a/b"); },
-                 "contains one of"},
+                 "contém um destes caracteres"},
         BadInput{"bracket in sheet name", [](Workbook& b, Worksheet&) { b.addWorksheet("[x"); },
-                 "contains one of"},
+                 "contém um destes caracteres"},
         BadInput{"apostrophe around sheet name",
-                 [](Workbook& b, Worksheet&) { b.addWorksheet("'x"); }, "apostrophe"},
+                 [](Workbook& b, Worksheet&) { b.addWorksheet("'x"); }, "apóstrofo"},
         BadInput{"sheet name differing in case only",
-                 [](Workbook& b, Worksheet&) { b.addWorksheet("PLAN1"); }, "already has a sheet"},
+                 [](Workbook& b, Worksheet&) { b.addWorksheet("PLAN1"); }, "já tem uma planilha"},
         BadInput{"number beyond the last column",
-                 [](Workbook&, Worksheet& s) { s.setNumber(0, 256, 1); }, "256 columns"},
+                 [](Workbook&, Worksheet& s) { s.setNumber(0, 256, 1); }, "256 colunas"},
         BadInput{"text beyond the last column",
-                 [](Workbook&, Worksheet& s) { s.setText(0, 256, "x"); }, "256 columns"},
+                 [](Workbook&, Worksheet& s) { s.setText(0, 256, "x"); }, "256 colunas"},
         BadInput{"width beyond the last column",
-                 [](Workbook&, Worksheet& s) { s.setColumnWidth(300, 10); }, "256 columns"},
+                 [](Workbook&, Worksheet& s) { s.setColumnWidth(300, 10); }, "256 colunas"},
         BadInput{"row beyond what a worksheet holds",
                  [](Workbook&, Worksheet& s) { s.setBoolean(Worksheet::kMaxRows, 0, true); },
-                 "rows a worksheet holds"},
+                 "linhas que uma planilha comporta"},
         BadInput{"not a number", [](Workbook&, Worksheet& s) { s.setNumber(0, 0, std::nan("")); },
-                 "finite"},
+                 "número finito"},
         BadInput{"infinity",
                  [](Workbook&, Worksheet& s) {
                      s.setNumber(0, 0, std::numeric_limits<double>::infinity());
                  },
-                 "finite"},
+                 "número finito"},
         BadInput{"broken UTF-8", [](Workbook&, Worksheet& s) { s.setText(0, 0, "a\xC3\x28"); },
-                 "not valid UTF-8"},
+                 "não é UTF-8 válido"},
         BadInput{"overlong UTF-8", [](Workbook&, Worksheet& s) { s.setText(0, 0, "\xC0\xAF"); },
-                 "not valid UTF-8"},
+                 "não é UTF-8 válido"},
         BadInput{"text longer than a cell",
                  [](Workbook&, Worksheet& s) { s.setText(0, 0, std::string(32768, 'x')); },
-                 "longer than a cell holds"},
+                 "mais longo do que uma célula comporta"},
         BadInput{"date before 1900",
                  [](Workbook&, Worksheet& s) {
                      s.setDate(0, 0, core::DateTime::fromDate(1899, 12, 31));
                  },
-                 "before 1900"},
+                 "fora das datas que o Excel guarda"},
+        BadInput{"time of day on the day before 1900",
+                 [](Workbook&, Worksheet& s) { s.setDate(0, 0, core::DateTime(0.34375)); },
+                 "1899-12-30 08:15:00 está fora das datas que o Excel guarda"},
+        BadInput{
+            "date after 9999",
+            [](Workbook&, Worksheet& s) { s.setDate(0, 0, core::DateTime::fromDate(10000, 1, 1)); },
+            "fora das datas que o Excel guarda"},
         BadInput{"negative column width", [](Workbook&, Worksheet& s) { s.setColumnWidth(0, -1); },
-                 "0 to 255"}),
-    [](const testing::TestParamInfo<BadInput>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+                 "fora de 0 a 255"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return test::caseName(info.param.what); });
 
 struct UnsavableWorkbook {
     const char* what;
@@ -127,17 +129,18 @@ TEST_P(UnsavableWorkbookTest, IsRefusedOnSaveWithoutWritingAFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnsavableWorkbookTest,
-    testing::Values(UnsavableWorkbook{"no worksheet", [](Workbook&) {}, "at least one worksheet"},
+    testing::Values(UnsavableWorkbook{"no worksheet", [](Workbook&) {}, "pelo menos uma planilha"},
                     UnsavableWorkbook{"continuation sheet named like another sheet",
                                       [](Workbook& b) {
                                           b.addWorksheet("Plan1").setNumber(65536, 0, 1);
                                           b.addWorksheet("plan1 (2)");
                                       },
-                                      "would share the name"}));
+                                      "teriam o nome"}));
 
 struct UnwritablePath {
     const char* what;
     std::function<std::filesystem::path(const std::filesystem::path&)> prepare;
+    const char* reason;  // in the user's language, whatever the process locale
 };
 
 class UnwritablePathTest : public testing::TestWithParam<UnwritablePath> {};
@@ -153,7 +156,10 @@ TEST_P(UnwritablePathTest, RaisesAnErrorNamingThePathAndLeavesNoFileBehind) {
         book.save(target);
         FAIL() << "no error for " << GetParam().what;
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+        const std::string message = e.what();
+        EXPECT_EQ(message.find("não foi possível gravar \"" + target.string() + "\": "), 0u)
+            << message;
+        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
     }
     EXPECT_EQ(folder.fileNames(), before);
 }
@@ -162,25 +168,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePathTest,
                          testing::Values(UnwritablePath{"missing folder",
                                                         [](const std::filesystem::path& dir) {
                                                             return dir / "no" / "book.xls";
-                                                        }},
+                                                        },
+                                                        "a pasta não existe"},
                                          UnwritablePath{"folder that is a file",
                                                         [](const std::filesystem::path& dir) {
                                                             std::ofstream(dir / "plain.txt")
                                                                 << "text";
                                                             return dir / "plain.txt" / "book.xls";
-                                                        }},
+                                                        },
+                                                        "parte do caminho não é uma pasta"},
                                          UnwritablePath{"name taken by a folder",
                                                         [](const std::filesystem::path& dir) {
                                                             std::filesystem::create_directories(
                                                                 dir / "book.xls" / "inside");
                                                             return dir / "book.xls";
-                                                        }}),
+                                                        },
+                                                        "o caminho é uma pasta"}),
                          [](const testing::TestParamInfo<UnwritablePath>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
+                             return test::caseName(info.param.what);
                          });
 
 }  // namespace
