@@ -1,4 +1,5 @@
-# The Oracle dialect of the SQLite driver; paths are relative to platform/db.
+# The Oracle dialect: one translator, with a target for the embedded engine (SQLite) and one for
+# PostgreSQL; paths are relative to platform/db.
 set(ORACLE_DIALECT_SOURCES
     oracle/catalogue_privileges.cpp
     oracle/catalogue_views.cpp
@@ -15,6 +16,7 @@ set(ORACLE_DIALECT_SOURCES
     oracle/server_routines.cpp
     oracle/sql_tokenizer.cpp
     oracle/sqlite_statement.cpp
+    oracle/sqlite_target.cpp
     oracle/sqlite_values.cpp)
 
 # SET ROLE checks passwords against salted SHA-256 hashes.
