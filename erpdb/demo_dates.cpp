@@ -50,6 +50,11 @@ void attach(sqlite3* db, const std::filesystem::path& folder, const char* schema
     }
 }
 
+// The first day of the period the orders move to, as YYYY-MM-DD.
+std::string dayText(core::DateTime day) {
+    return core::DateTime(std::trunc(day.days())).toSortable().substr(0, 10);
+}
+
 // Whole days from the latest invoicing day to `day`; none when no order was invoiced.
 long long daysToMove(sqlite3* db, core::DateTime day) {
     sqlite3_stmt* stmt = nullptr;
@@ -65,11 +70,6 @@ long long daysToMove(sqlite3* db, core::DateTime day) {
     }
     sqlite3_finalize(stmt);
     return days;
-}
-
-// The first day of the period the orders move to, as YYYY-MM-DD.
-std::string dayText(core::DateTime day) {
-    return core::DateTime(std::trunc(day.days())).toSortable().substr(0, 10);
 }
 
 }  // namespace

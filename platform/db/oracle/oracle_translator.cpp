@@ -368,14 +368,14 @@ class Translator {
     }
 
     // The limit of a top-level ROWNUM <= n condition, taken out of the conditions.
-    static std::string takeRowLimit(std::vector<TranslatedExpr>& conditions) {
+    std::string takeRowLimit(std::vector<TranslatedExpr>& conditions) {
         std::string limit;
         for (auto it = conditions.begin(); it != conditions.end();) {
             if (it->rowLimit.empty()) {
                 ++it;
                 continue;
             }
-            limit = limit.empty() ? it->rowLimit : "min(" + limit + ", " + it->rowLimit + ")";
+            limit = limit.empty() ? it->rowLimit : target_.smallerLimit(limit, it->rowLimit);
             it = conditions.erase(it);
         }
         for (const TranslatedExpr& c : conditions) {
@@ -757,6 +757,8 @@ class Translator {
             if (acceptWord("ESCAPE")) {
                 TranslatedExpr escape = additive();
                 e.sql += " ESCAPE " + escape.sql;
+            } else {
+                e.sql += target_.defaultLikeEscape();
             }
             return e;
         }

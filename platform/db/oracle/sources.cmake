@@ -11,8 +11,12 @@ set(ORACLE_DIALECT_SOURCES
     oracle/oracle_functions.cpp
     oracle/oracle_number_functions.cpp
     oracle/oracle_numbers.cpp
+    oracle/oracle_postgres_dialect.cpp
     oracle/oracle_translator.cpp
     oracle/outer_join.cpp
+    oracle/postgres_error_text.cpp
+    oracle/postgres_support.cpp
+    oracle/postgres_target.cpp
     oracle/server_routines.cpp
     oracle/sql_tokenizer.cpp
     oracle/sqlite_statement.cpp

@@ -40,9 +40,13 @@ class SqliteTarget : public TranslationTarget {
     std::string toNumber(const TranslatedExpr& e) override;
 
     std::string likeOperand(const TranslatedExpr& e) override { return e.sql; }
+    std::string defaultLikeEscape() override { return ""; }
     std::string nullSafeEquals(const std::string& a, const std::string& b) override;
     std::optional<std::string> nullSafeCaseOperand(const std::string& e) override;
     std::string countAll() override { return "count(*)"; }
+    std::string smallerLimit(const std::string& a, const std::string& b) override {
+        return "min(" + a + ", " + b + ")";
+    }
     std::string functionCall(const std::string& name, const std::string& distinct,
                              std::vector<TranslatedExpr>& args) override;
 

@@ -68,6 +68,8 @@ class TranslationTarget {
 
     // What LIKE compares: Oracle reads any value as its text there.
     virtual std::string likeOperand(const TranslatedExpr& e) = 0;
+    // What follows a LIKE without ESCAPE: Oracle's LIKE has no escape character then.
+    virtual std::string defaultLikeEscape() = 0;
     // a and b equal, NULL matching NULL, as DECODE compares.
     virtual std::string nullSafeEquals(const std::string& a, const std::string& b) = 0;
     // For DECODE of a subject larger than a name or a value with searches that are not
@@ -77,6 +79,8 @@ class TranslationTarget {
     virtual std::optional<std::string> nullSafeCaseOperand(const std::string& e) = 0;
     // COUNT(*).
     virtual std::string countAll() = 0;
+    // The smaller of two row limits.
+    virtual std::string smallerLimit(const std::string& a, const std::string& b) = 0;
     // Oracle's built-in function NAME (upper case, not DECODE and not a NUMBER function of
     // numberCall) over its translated arguments; raises DatabaseError for a function it does
     // not know and for a wrong number of arguments.

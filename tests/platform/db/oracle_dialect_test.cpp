@@ -122,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "select id from s.t where id not between 2 and 3 and id in (1, 2)", "1"},
         RuleCase{"nulls last ascending", "select id from s.t order by n", "3;1;2"},
         RuleCase{"nulls first descending", "select id from s.t order by n desc", "2;1;3"},
-        RuleCase{"minus", "select id from s.t minus select id from s.a where id > 1", "1"}));
+        RuleCase{"minus", "select id from s.t minus select id from s.a where id > 1", "1"},
+        RuleCase{"rownum limit", "select count(*) from (select id from s.t where rownum <= 2)",
+                 "2"},
+        RuleCase{"rownum below", "select count(*) from (select id from s.t where rownum < 2)", "1"},
+        RuleCase{"rownum two limits",
+                 "select count(*) from (select id from s.t where rownum <= 2 and rownum < 10)",
+                 "2"},
+        RuleCase{"rownum counts rows", "select max(r) from (select rownum r from s.t)", "3"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OuterJoins, OracleRule,
@@ -223,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"select level from dual connect by level < 3", "LEVEL"},
         RefusedCase{"select id from s.t start with id = 1 connect by prior id = n", "CONNECT BY"},
-        RefusedCase{"select rownum from s.t", "ROWNUM"},
+        RefusedCase{"select id from s.t where rownum > 1", "ROWNUM"},
+        RefusedCase{"select id from s.t where rownum <= 2 order by id", "ROWNUM"},
         RefusedCase{"select lpad(name, 5) from s.t", "the function LPAD"},
         RefusedCase{"select a.id from s.a a, s.b b where b.a_id(+) = a.id or a.id = 1",
                     "ORA-01719"},
