@@ -292,8 +292,13 @@ std::shared_ptr<const PgTranslation> PlainPostgresDialect::translate(std::string
 PostgresDriver::PostgresDriver(std::shared_ptr<PostgresDialect> dialect)
     : dialect_(std::move(dialect)) {}
 
+// A server that cannot be reached or refuses the login is reported as the dialect words it.
 std::unique_ptr<Connection> PostgresDriver::connect(const ParamList& params) {
-    return std::make_unique<PostgresConnection>(params, dialect_);
+    try {
+        return std::make_unique<PostgresConnection>(params, dialect_);
+    } catch (const ServerFailure& failure) {
+        throw DatabaseError(dialect_->describeError(failure.error()));
+    }
 }
 
 }  // namespace db
