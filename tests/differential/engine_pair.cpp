@@ -72,6 +72,7 @@ DemoPair::DemoPair()
     folderSettings_ = folder / erpdb::settingsFileName;
 
     static pg_test::ScratchDatabase server("differential");
+    serverDatabase_ = server.name();
     serverSettings_ = root_ / "server.ini";
     erpdb::createServerDemoDatabase(pg_test::adminUri(server.name()), erpdb::DemoSize::Small, kSeed,
                                     serverSettings_);

@@ -25,12 +25,15 @@ class DemoPair {
 
     // The settings file of an engine's demo, as the library reads it.
     const std::filesystem::path& settingsFile(Engine engine) const;
+    // The server's database that holds the demo.
+    const std::string& serverDatabase() const { return serverDatabase_; }
 
   private:
     DemoPair();
     std::filesystem::path root_;
     std::filesystem::path folderSettings_;
     std::filesystem::path serverSettings_;
+    std::string serverDatabase_;
 };
 
 // The day the demo's latest invoicing falls on: today.
