@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include "platform/db/database_error.h"
 #include "platform/db/oracle/postgres_error_text.h"
 #include "platform/db/oracle/postgres_support.h"
 #include "platform/db/oracle/postgres_target.h"
@@ -10,18 +9,6 @@
 
 namespace db {
 namespace {
-
-// Statements kept before the cache starts over; search dialogs build many distinct texts.
-constexpr size_t cacheLimit = 4096;
-
-// The longest statement translated; the embedded engine's dialect has the same limit.
-constexpr size_t maxStatementBytes = 1000000;
-
-// Statements that carry a secret are translated on every use and never kept.
-bool carriesSecret(std::string_view sql) {
-    const size_t start = sql.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && oracle::upper(sql.substr(start, 4)) == "SET ";
-}
 
 std::string noticeField(const pg_result& notice, int field) {
     const char* value = PQresultErrorField(&notice, field);
@@ -31,9 +18,11 @@ std::string noticeField(const pg_result& notice, int field) {
 }  // namespace
 
 // Dates cross as ISO text; the order statements join more tables than the planner reorders by
-// default.
+// default; and the screens' statements are short, so compiling them to machine code (which
+// the planner's estimates for the order list's per-order subqueries would ask for) costs
+// seconds where running them takes a fraction of one.
 std::string OraclePostgresDialect::sessionOptions() const {
-    return "-c datestyle=ISO,YMD -c join_collapse_limit=20 -c from_collapse_limit=20";
+    return "-c datestyle=ISO,YMD -c join_collapse_limit=20 -c from_collapse_limit=20 -c jit=off";
 }
 
 std::string OraclePostgresDialect::roleName(std::string_view userName) const {
@@ -45,27 +34,11 @@ void OraclePostgresDialect::prepareConnection(postgres::PgConnection& connection
 }
 
 std::shared_ptr<const PgTranslation> OraclePostgresDialect::translate(std::string_view sql) {
-    if (sql.size() > maxStatementBytes) {
-        throw DatabaseError("Oracle dialect cannot translate a statement longer than " +
-                            std::to_string(maxStatementBytes) + " bytes");
-    }
-    const std::string key(sql);
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = cache_.find(key);
-        if (found != cache_.end())
-            return found->second;
-    }
-    oracle::PostgresTarget target;
-    oracle::translateStatement(sql, target);
-    std::shared_ptr<const PgTranslation> translation = target.takeTranslation();
-    if (carriesSecret(sql))
-        return translation;
-    std::lock_guard lock(mutex_);
-    if (cache_.size() >= cacheLimit)
-        cache_.clear();
-    cache_.emplace(key, translation);
-    return translation;
+    return cache_.get(sql, [](std::string_view text) {
+        oracle::PostgresTarget target;
+        oracle::translateStatement(text, target);
+        return std::shared_ptr<const PgTranslation>(target.takeTranslation());
+    });
 }
 
 std::string OraclePostgresDialect::describeError(const postgres::ServerError& error) const {

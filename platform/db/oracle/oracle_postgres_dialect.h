@@ -1,10 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
+#include "platform/db/oracle/translation_cache.h"
 #include "platform/db/postgres_dialect.h"
 
 namespace db {
@@ -24,8 +23,7 @@ class OraclePostgresDialect : public PostgresDialect {
     std::optional<AnnouncedState> announcedState(const pg_result& notice) const override;
 
   private:
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const PgTranslation>> cache_;
+    oracle::TranslationCache<PgTranslation> cache_;
 };
 
 }  // namespace db

@@ -22,6 +22,14 @@ std::string asText(const TranslatedExpr& e) {
     return supportCall("TO_CHAR", e.sql);
 }
 
+// An operand of arithmetic: Oracle reads text as a number there. A parameter may be a date
+// when it is moved by days; otherwise it is read as a number too.
+std::string arithmeticOperand(const std::string& sql, Kind kind, bool byDays) {
+    if (kind == Kind::String || (kind == Kind::Parameter && !byDays))
+        return supportCall("TO_NUMBER", sql);
+    return sql;
+}
+
 // Oracle's GREATEST and LEAST are NULL when any argument is; the server's skip NULLs.
 std::string nullWhenAnyNull(const std::string& call, const std::vector<TranslatedExpr>& args) {
     std::string anyNull;
@@ -206,13 +214,15 @@ TranslatedExpr PostgresTarget::chain(TranslatedExpr first, std::vector<ChainLink
             continue;
         }
         closeConcatenation();
+        const bool byDays = link.op == "+" || link.op == "-";
+        const std::string left = arithmeticOperand(current, kind, byDays);
+        const std::string right = arithmeticOperand(link.term.sql, link.term.kind, byDays);
         if (link.op == "/") {
-            current = supportCall("DIVIDE", current + ", " + link.term.sql);
+            current = supportCall("DIVIDE", left + ", " + right);
         } else if (link.op == "*") {
-            current = "(" + current + " * " + link.term.sql + ")";
+            current = "(" + left + " * " + right + ")";
         } else {
-            current =
-                "(" + current + " OPERATOR(\"ORACLE\"." + link.op + ") " + link.term.sql + ")";
+            current = "(" + left + " OPERATOR(\"ORACLE\"." + link.op + ") " + right + ")";
         }
         kind = Kind::Other;
     }
