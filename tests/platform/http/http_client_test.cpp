@@ -239,6 +239,9 @@ TEST(HttpClientErrors, SpeaksOnlyHttpAndHttps) {
     for (const char* url :
          {"file:///etc/hostname", "ftp://127.0.0.1:1/x", "gopher://127.0.0.1:1/"}) {
         EXPECT_THROW(client.send({"GET", url, {}, "", ""}), http::TransportError) << url;
+    }
+}
+
 TEST_F(HttpClientTest, RefusesAnAnswerLargerThanTheLimit) {
     for (const char* path : {"/kilo", "/kilo-chunked"}) {
         SCOPED_TRACE(path);
