@@ -6,6 +6,7 @@
 #include "erpdb/role_password.h"
 #include "erpdb/server_catalogue.h"
 #include "platform/core/errors.h"
+#include "platform/core/percent_encoding.h"
 #include "platform/db/oracle/oracle_postgres_dialect.h"
 #include "platform/db/oracle/postgres_support.h"
 #include "platform/db/postgres/pg_connection.h"
@@ -100,22 +101,6 @@ std::string passwordLine(const std::string& database, const std::string& user,
     return "*:*:" + field(database) + ":" + field(user) + ":" + field(password) + "\n";
 }
 
-// A URI query value: everything but unreserved characters and '/' percent-encoded.
-std::string uriValue(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 void writeSettings(const fs::path& settingsFile, const std::string& adminUri,
                    const std::string& database, const std::string& rolePassword,
                    const std::vector<std::pair<std::string, std::string>>& logins) {
@@ -126,7 +111,7 @@ void writeSettings(const fs::path& settingsFile, const std::string& adminUri,
     writePrivateFile(passwords, lines);
     std::string server = db::postgres::uriWithoutCredentials(adminUri);
     server += (server.find('?') == std::string::npos ? "?" : "&");
-    server += "passfile=" + uriValue(passwords.string());
+    server += "passfile=" + core::percentEncoded(passwords.string(), "/");
     writePrivateSettings(settingsFile, {{"SERVER NAME", server},
                                         {"USER NAME", demoDefaultUser},
                                         {"DEFAULT COMPANY", "1"},
@@ -140,8 +125,8 @@ fs::path passwordFileOf(const fs::path& settingsFile) {
     return file.replace_extension(".pgpass");
 }
 
-DemoSummary createServerDemoDatabase(const std::string& adminUri, DemoSize size,
-                                     std::uint64_t seed, const fs::path& settingsFile) {
+DemoSummary createServerDemoDatabase(const std::string& adminUri, DemoSize size, std::uint64_t seed,
+                                     const fs::path& settingsFile) {
     for (const fs::path& file : {settingsFile, passwordFileOf(settingsFile)}) {
         if (fs::exists(file))
             throw core::Error("The file '" + file.string() + "' exists already; choose another");
@@ -164,7 +149,8 @@ DemoSummary createServerDemoDatabase(const std::string& adminUri, DemoSize size,
     connection->runScript(postgresSchemaSql());
     createViews(*connection);
     connection->runScript(postgresGrantsSql(applicationRole));
-    db::oracle::setRolePassword(*connection, applicationRole, salt, passwordHash(salt, rolePassword));
+    db::oracle::setRolePassword(*connection, applicationRole, salt,
+                                passwordHash(salt, rolePassword));
     PostgresDemoWriter writer(*connection);
     summary = writeDemoRows(writer, size, seed);
     writer.flush();

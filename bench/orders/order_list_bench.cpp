@@ -31,6 +31,7 @@
 #include "host/data_module.h"
 #include "orders/order_query_data.h"
 #include "platform/core/date_time.h"
+#include "platform/core/percent_encoding.h"
 #include "platform/core/whole_file.h"
 #include "platform/db/database.h"
 #include "platform/db/oracle/oracle_postgres_dialect.h"
@@ -84,10 +85,8 @@ const std::optional<DemoDatabase>& serverDemo() {
         if (!fs::exists(settings))
             erpdb::createServerDemoDatabase(admin, erpdb::DemoSize::Large, 1, settings);
         // The hand-written lists run with the session settings the library's sessions have.
-        std::string options;
-        for (char c : db::OraclePostgresDialect().sessionOptions()) {
-            options += c == ' ' ? "%20" : c == '=' ? "%3D" : c == ',' ? "%2C" : std::string(1, c);
-        }
+        const std::string options =
+            core::percentEncoded(db::OraclePostgresDialect().sessionOptions());
         const std::string uri(admin);
         return DemoDatabase{
             "POSTGRESQL",

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 
 #include "erpdb/demo_database.h"
@@ -10,6 +9,7 @@
 #include "erpdb/role_password.h"
 #include "erpdb/server_demo_database.h"
 #include "platform/core/whole_file.h"
+#include "tests/platform/db/cell_text.h"
 #include "tests/postgres/private_server.h"
 
 namespace differential {
@@ -30,22 +30,6 @@ void runStatement(const std::string& sql, const std::function<void(db::Query&)>&
     if (bind)
         bind(query);
     query.execSql();
-}
-
-std::string cellText(const db::Field& field) {
-    const core::Variant v = field.value();
-    if (v.isNull())
-        return "<null>";
-    if (const auto* i = v.asInteger())
-        return std::to_string(*i);
-    if (const auto* d = v.asFloat()) {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *d);
-        return std::string(buffer, result.ptr);
-    }
-    if (const auto* t = v.asDateTime())
-        return t->toSortable();
-    return v.toString();
 }
 
 }  // namespace
@@ -113,7 +97,7 @@ std::vector<std::string> rowsOf(db::Query& query) {
     for (query.first(); !query.eof(); query.next()) {
         std::string row;
         for (size_t c = 0; c < query.fieldCount(); ++c)
-            row += (c ? "|" : "") + cellText(query.field(c));
+            row += (c ? "|" : "") + db::testing::cellText(query.field(c));
         rows.push_back(std::move(row));
     }
     return rows;

@@ -1,8 +1,7 @@
 #include "platform/db/oracle/postgres_support.h"
 
-#include <openssl/evp.h>
-
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/sha256_hex.h"
 #include "platform/db/postgres/pg_connection.h"
 
 namespace db::oracle {
@@ -538,19 +537,6 @@ BEGIN
     END IF;
 END $$;
 )sql";
-
-std::string sha256Hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@ set(ORACLE_DIALECT_SOURCES
     oracle/postgres_support.cpp
     oracle/postgres_target.cpp
     oracle/server_routines.cpp
+    oracle/sha256_hex.cpp
     oracle/sql_tokenizer.cpp
     oracle/sqlite_statement.cpp
     oracle/sqlite_target.cpp
