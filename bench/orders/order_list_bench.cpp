@@ -35,6 +35,7 @@
 #include "platform/core/whole_file.h"
 #include "platform/db/database.h"
 #include "platform/db/oracle/oracle_postgres_dialect.h"
+#include "platform/db/postgres/pg_connection.h"
 #include "platform/db/query.h"
 
 extern char** environ;
@@ -75,6 +76,17 @@ DemoDatabase folderDemo() {
     return {"SQLITE", largeDemoFolder().string(), largeDemoFolder() / erpdb::settingsFileName};
 }
 
+// Whether the database holds the demo's orders: settings kept from an earlier run may name a
+// server that has gone since.
+bool holdsOrders(const std::string& adminUri) {
+    try {
+        db::postgres::PgConnection connection({adminUri, "", "", ""}, "");
+        return connection.run("SELECT 1 FROM \"VORTA_VEN\".\"PEDIDO\" LIMIT 1").rows() == 1;
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+}
+
 // The large demo on the server ERP_BENCH_POSTGRES names; nullopt when it names none.
 const std::optional<DemoDatabase>& serverDemo() {
     static const std::optional<DemoDatabase> demo = []() -> std::optional<DemoDatabase> {
@@ -82,8 +94,11 @@ const std::optional<DemoDatabase>& serverDemo() {
         if (!admin || !*admin)
             return std::nullopt;
         const fs::path settings = fs::temp_directory_path() / "erp_large_demo_seed1_server.ini";
-        if (!fs::exists(settings))
+        if (!fs::exists(settings) || !holdsOrders(admin)) {
+            fs::remove(settings);
+            fs::remove(erpdb::passwordFileOf(settings));
             erpdb::createServerDemoDatabase(admin, erpdb::DemoSize::Large, 1, settings);
+        }
         // The hand-written lists run with the session settings the library's sessions have.
         const std::string options =
             core::percentEncoded(db::OraclePostgresDialect().sessionOptions());
