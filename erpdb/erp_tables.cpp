@@ -227,6 +227,17 @@ const std::vector<TableDef>& erpTables() {
 
 const std::vector<IndexDef>& erpIndexes() {
     static const std::vector<IndexDef> indexes = {
+        // The client search looks names up by how they begin, in capitals or small letters.
+        {"VORTA_FIN",
+         "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS",
+         "CLIENTE",
+         {"RAZAO_SOCIAL"},
+         Folding::Upper},
+        {"VORTA_FIN",
+         "CLIENTE_RAZAO_SOCIAL_MINUSCULAS",
+         "CLIENTE",
+         {"RAZAO_SOCIAL"},
+         Folding::Lower},
         {"VORTA_VEN", "PEDIDO_EMISSAO", "PEDIDO", {"CODIGO_EMPRESA", "DATA_EMISSAO"}},
         {"VORTA_VEN", "PEDIDO_FATURAMENTO", "PEDIDO", {"CODIGO_EMPRESA", "DATA_FATURAMENTO"}},
         {"VORTA_VEN", "PEDIDO_CLIENTE", "PEDIDO", {"CODIGO_CLIENTE"}},

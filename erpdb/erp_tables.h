@@ -21,11 +21,16 @@ struct TableDef {
     std::vector<std::string> primaryKey;  // empty: none
 };
 
+// How an index keys its text columns: as stored, or in capitals or small letters as the Oracle
+// dialect's UPPER and LOWER fold them, for searches by how a folded name begins.
+enum class Folding { None, Upper, Lower };
+
 struct IndexDef {
     std::string schema;
     std::string name;
     std::string table;
     std::vector<std::string> columns;
+    Folding folding = Folding::None;
 };
 
 // Every schema the library reads or calls, in the order they are created.

@@ -28,11 +28,25 @@ std::string tableDdl(const TableDef& table) {
     return sql + ")";
 }
 
+// A folded key is computed by the dialect's own UPPER and LOWER (oracle_functions.h), the
+// functions its translation of UPPER(column) LIKE 'start%' compares.
+std::string indexKey(const std::string& column, Folding folding) {
+    switch (folding) {
+        case Folding::Upper:
+            return "oracle_upper(" + column + ")";
+        case Folding::Lower:
+            return "oracle_lower(" + column + ")";
+        case Folding::None:
+            break;
+    }
+    return column;
+}
+
 std::string indexDdl(const IndexDef& index) {
     std::string sql =
         "CREATE INDEX " + index.schema + "." + index.name + " ON " + index.table + " (";
     for (size_t i = 0; i < index.columns.size(); ++i)
-        sql += (i ? ", " : "") + index.columns[i];
+        sql += (i ? ", " : "") + indexKey(index.columns[i], index.folding);
     return sql + ")";
 }
 

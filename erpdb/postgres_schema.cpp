@@ -24,6 +24,21 @@ std::string serverType(const std::string& oracleType) {
     return "char" + oracleType.substr(4);  // CHAR(n)
 }
 
+// A folded key is computed by the dialect's UPPER and LOWER, as the translation of
+// UPPER(column) LIKE 'start%' compares it; byte order (text_pattern_ops) lets the planner
+// serve the LIKE's fixed start from it whatever the database's collation.
+std::string indexKey(const std::string& column, Folding folding) {
+    switch (folding) {
+        case Folding::Upper:
+            return "(\"ORACLE\".\"UPPER\"(" + column + ")) text_pattern_ops";
+        case Folding::Lower:
+            return "(\"ORACLE\".\"LOWER\"(" + column + ")) text_pattern_ops";
+        case Folding::None:
+            break;
+    }
+    return column;
+}
+
 std::string tablesSql() {
     std::string sql;
     for (const std::string& schema : erpSchemaNames())
@@ -47,7 +62,7 @@ std::string tablesSql() {
         sql += "CREATE INDEX " + quoted(index.name) + " ON " + quoted(index.schema) + "." +
                quoted(index.table) + " (";
         for (size_t i = 0; i < index.columns.size(); ++i)
-            sql += (i ? ", " : "") + quoted(index.columns[i]);
+            sql += (i ? ", " : "") + indexKey(quoted(index.columns[i]), index.folding);
         sql += ");\n";
     }
     return sql;
@@ -176,8 +191,8 @@ std::string postgresGrantsSql(const std::string& role) {
     }
     // What the library writes: the host's session rows, and the accounting records.
     sql += "GRANT INSERT, DELETE ON \"VORTA\".\"VORTA_SESSION\" TO " + r + ";\n";
-    sql += "GRANT INSERT, DELETE ON \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" TO " + r +
-           ";\n";
+    sql +=
+        "GRANT INSERT, DELETE ON \"VORTA_FIS\".\"INCONSISTENCIA_CONTABILIZACAO\" TO " + r + ";\n";
     sql += "GRANT INSERT ON \"VORTA_FIS\".\"LANCAMENTO_CONTABIL\" TO " + r + ";\n";
     return sql;
 }

@@ -4,6 +4,7 @@
 
 #include "erpdb/folder_schema.h"
 #include "platform/core/errors.h"
+#include "platform/db/oracle/oracle_functions.h"
 
 namespace erpdb {
 
@@ -19,6 +20,7 @@ SchemaWriter::SchemaWriter(const fs::path& folder) {
     }
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK)
         fail("open the database engine");
+    db::oracle::registerIndexedFunctions(db_);
     for (const SchemaDdl& schema : folderSchemas()) {
         const std::string file = (folder / (schema.schema + ".db")).string();
         sqlite3_stmt* attach = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/oracle_functions.h"
 
 namespace db {
 namespace {
@@ -87,6 +88,7 @@ class SqliteConnection : public Connection {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         try {
+            oracle::registerIndexedFunctions(db_);
             attachSchemas(folder);
             if (dialect_) {
                 ParamList copy = params;
@@ -139,6 +141,10 @@ class SqliteConnection : public Connection {
             attach.reset({"path"});
             attach.byName("path").setAsString(file.string());
             run("ATTACH DATABASE :path AS \"" + schema + "\"", attach);
+            // Searches go back to the same tables again and again: keep up to 32 MiB of each
+            // schema's pages instead of SQLite's 2 MiB, rather than read them from the file
+            // every time.
+            run("PRAGMA \"" + schema + "\".cache_size = -32768", Params{});
             // Reading the catalogue makes a damaged file fail now rather than at first use.
             run("SELECT count(*) FROM \"" + schema + "\".sqlite_master", Params{});
         }

@@ -190,6 +190,7 @@ std::vector<StatementCase> searchCases() {
     const Search searches[] = {
         {"Razão Social", "a", search::CaseMode::Maiusculas, "Contendo", "Razão Social"},
         {"Razão Social", "com", search::CaseMode::Minusculas, "Iniciado", "Código"},
+        {"Razão Social", "a", search::CaseMode::Maiusculas, "Iniciado", "Razão Social"},
         {"Razão Social", "Ltda", search::CaseMode::Identico, "Finalizado", "Razão Social"},
         {"Código", "1", search::CaseMode::Identico, "Contendo", "Código"},
         {"Código", "10", search::CaseMode::Identico, "<", "Razão Social"},

@@ -130,7 +130,13 @@ int main(int argc, char** argv) {
     useWideOffscreenScreen();
     QApplication app(argc, argv);
     try {
-        return tour(std::vector<fs::path>(argv + 1, argv + argc));
+        // The tour works inside its own folder, so names given relative to the caller's
+        // folder are resolved first.
+        std::vector<fs::path> pngs;
+        for (int i = 1; i < argc; ++i) {
+            pngs.push_back(fs::absolute(argv[i]));
+        }
+        return tour(pngs);
     } catch (const std::exception& e) {
         std::cerr << "screen_tour: " << e.what() << "\n";
         return 1;

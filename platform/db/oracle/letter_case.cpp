@@ -56,13 +56,27 @@ void encode(char32_t c, std::string& out) {
     }
 }
 
-template <typename Map>
-std::string mapLetters(std::string_view text, Map map) {
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// ASCII, most of what a name holds, changes case without the locale's tables: a search over
+// every client applies this to each row.
+template <typename Map, typename AsciiMap>
+std::string mapLetters(std::string_view text, Map map, AsciiMap ascii) {
     const locale_t locale = unicodeLocale();
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            out += ascii(text[i++]);
+            continue;
+        }
         char32_t c = 0;
         const size_t length = decode(text, i, c);
         if (length == 0) {
@@ -78,11 +92,11 @@ std::string mapLetters(std::string_view text, Map map) {
 }  // namespace
 
 std::string toUpperText(std::string_view text) {
-    return mapLetters(text, towupper_l);
+    return mapLetters(text, towupper_l, asciiUpper);
 }
 
 std::string toLowerText(std::string_view text) {
-    return mapLetters(text, towlower_l);
+    return mapLetters(text, towlower_l, asciiLower);
 }
 
 }  // namespace db::oracle

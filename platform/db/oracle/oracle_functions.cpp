@@ -10,6 +10,7 @@
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/letter_case.h"
+#include "platform/db/oracle/like_bounds.h"
 #include "platform/db/oracle/oracle_dates.h"
 #include "platform/db/oracle/oracle_number_functions.h"
 #include "platform/db/oracle/oracle_numbers.h"
@@ -135,6 +136,27 @@ void lowerText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, toLowerText(oracleText(argv[0])));
 }
 
+// The bounds are SQLite's own texts, not Oracle values: an empty start is a real bound, not
+// the NULL that Oracle makes of an empty text.
+void resultBound(sqlite3_context* ctx, const std::string& bound) {
+    sqlite3_result_text(ctx, bound.data(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+}
+
+void likeFloor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultBound(ctx, std::string(fixedStart(oracleText(argv[0]))));
+}
+
+// With no text above every match, a blob stands in: SQLite orders every blob after every text.
+void likeCeiling(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (const auto after = textAfterEveryExtension(fixedStart(oracleText(argv[0]))))
+        return resultBound(ctx, *after);
+    sqlite3_result_zeroblob(ctx, 0);
+}
+
 struct FunctionEntry {
     const char* name;
     int arguments;  // -1: any number
@@ -143,16 +165,31 @@ struct FunctionEntry {
 };
 
 constexpr FunctionEntry functions[] = {
-    {"oracle_sysdate", 0, sysdate, false}, {"oracle_user", 0, user, false},
-    {"oracle_concat", -1, concat, true},   {"oracle_to_char", 1, toChar, true},
-    {"oracle_to_char", 2, toChar, true},   {"oracle_to_date", 1, toDate, true},
-    {"oracle_to_date", 2, toDate, true},   {"oracle_substr", 2, substr, true},
-    {"oracle_substr", 3, substr, true},    {"oracle_upper", 1, upperText, true},
-    {"oracle_lower", 1, lowerText, true},
+    {"oracle_sysdate", 0, sysdate, false},
+    {"oracle_user", 0, user, false},
+    {"oracle_concat", -1, concat, true},
+    {"oracle_to_char", 1, toChar, true},
+    {"oracle_to_char", 2, toChar, true},
+    {"oracle_to_date", 1, toDate, true},
+    {"oracle_to_date", 2, toDate, true},
+    {"oracle_substr", 2, substr, true},
+    {"oracle_substr", 3, substr, true},
+    {"oracle_like_floor", 1, likeFloor, true},
+    {"oracle_like_ceiling", 1, likeCeiling, true},
 };
 
 void deleteState(void* state) {
     delete static_cast<ConnectionState*>(state);
+}
+
+void registerFunction(sqlite3* connection, const FunctionEntry& f, void* state,
+                      void (*destroy)(void*)) {
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    if (sqlite3_create_function_v2(connection, f.name, f.arguments, flags, state, f.function,
+                                   nullptr, nullptr, destroy) != SQLITE_OK) {
+        throw DatabaseError(std::string("Cannot register ") + f.name + ": " +
+                            sqlite3_errmsg(connection));
+    }
 }
 
 }  // namespace
@@ -160,21 +197,24 @@ void deleteState(void* state) {
 void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state) {
     bool first = true;
     for (const FunctionEntry& f : functions) {
-        const int flags =
-            SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         // The first registration owns the state; SQLite frees it when the connection closes.
-        const int rc =
-            sqlite3_create_function_v2(connection, f.name, f.arguments, flags, state, f.function,
-                                       nullptr, nullptr, first ? deleteState : nullptr);
-        if (rc != SQLITE_OK) {
+        try {
+            registerFunction(connection, f, state, first ? deleteState : nullptr);
+        } catch (...) {
             if (first)
                 delete state;
-            throw DatabaseError(std::string("Cannot register ") + f.name + ": " +
-                                sqlite3_errmsg(connection));
+            throw;
         }
         first = false;
     }
     registerNumberFunctions(connection);
+}
+
+void registerIndexedFunctions(sqlite3* connection) {
+    constexpr FunctionEntry indexed[] = {{"oracle_upper", 1, upperText, true},
+                                         {"oracle_lower", 1, lowerText, true}};
+    for (const FunctionEntry& f : indexed)
+        registerFunction(connection, f, nullptr, nullptr);
 }
 
 }  // namespace db::oracle

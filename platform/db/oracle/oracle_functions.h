@@ -10,4 +10,8 @@ struct ConnectionState;
 // oracle_substr, oracle_concat, ...). `state` is shared by them and freed with the connection.
 void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state);
 
+// UPPER and LOWER as the folder's indexes compute them (oracle_upper, oracle_lower): every
+// connection that writes the indexed tables needs them, whatever dialect it speaks.
+void registerIndexedFunctions(sqlite3* connection);
+
 }  // namespace db::oracle

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/like_bounds.h"
 #include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 #include "platform/db/oracle/translation_target.h"
@@ -759,6 +760,8 @@ class Translator {
                 e.sql += " ESCAPE " + escape.sql;
             } else {
                 e.sql += target_.defaultLikeEscape();
+                if (notText.empty() && boundableByFixedStart(left, pattern))
+                    e.sql = target_.likeWithinFixedStart(e.sql, left, pattern);
             }
             return e;
         }
@@ -785,6 +788,22 @@ class Translator {
                 return "1";
         }
         unsupported("ROWNUM outside the select list and a ROWNUM <= n condition");
+    }
+
+    // A LIKE of folded text whose pattern has a fixed start: every match lies in the range that
+    // start allows, which an index on the folded column can serve. Only folded text (a number
+    // or a date compares with text differently from how LIKE reads it), and only a folded
+    // column, whose text is short: the embedded engine writes the value three times.
+    static bool boundableByFixedStart(const TranslatedExpr& value, const TranslatedExpr& pattern) {
+        return value.kind == Kind::FoldedColumn && pattern.kind == Kind::String &&
+               hasFixedStart(pattern.sql);
+    }
+
+    // Without a fixed start the range is everything, and an index walk over it would cost
+    // more than reading the table.
+    static bool hasFixedStart(std::string_view literal) {
+        return literal.size() > 2 && literal.front() == '\'' &&
+               !fixedStart(literal.substr(1)).empty();
     }
 
     std::vector<TranslatedExpr> listItems() {
@@ -1091,6 +1110,8 @@ class Translator {
             absorb(e, a);
         if (name == "TO_DATE")
             e.kind = Kind::Date;
+        if ((name == "UPPER" || name == "LOWER") && args.at(0).kind == Kind::Column)
+            e.kind = Kind::FoldedColumn;
         return e;
     }
 

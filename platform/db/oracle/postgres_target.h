@@ -43,6 +43,11 @@ class PostgresTarget : public TranslationTarget {
 
     std::string likeOperand(const TranslatedExpr& e) override;
     std::string defaultLikeEscape() override { return " ESCAPE ''"; }
+    // The server's planner finds the range of a constant pattern's fixed start itself.
+    std::string likeWithinFixedStart(const std::string& like, const TranslatedExpr&,
+                                     const TranslatedExpr&) override {
+        return like;
+    }
     std::string nullSafeEquals(const std::string& a, const std::string& b) override;
     std::optional<std::string> nullSafeCaseOperand(const std::string& e) override;
     std::string countAll() override { return "count(*)"; }

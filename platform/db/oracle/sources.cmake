@@ -4,6 +4,7 @@ set(ORACLE_DIALECT_SOURCES
     oracle/catalogue_privileges.cpp
     oracle/catalogue_views.cpp
     oracle/letter_case.cpp
+    oracle/like_bounds.cpp
     oracle/number_sql.cpp
     oracle/oracle_dates.cpp
     oracle/oracle_dialect.cpp

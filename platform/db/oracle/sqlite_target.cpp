@@ -111,6 +111,13 @@ std::string SqliteTarget::toNumber(const TranslatedExpr& e) {
     return convertedToNumber(e);
 }
 
+// LIKE stays first and decides; the bounds are constants, evaluated once (oracle_functions.h).
+std::string SqliteTarget::likeWithinFixedStart(const std::string& like, const TranslatedExpr& value,
+                                               const TranslatedExpr& pattern) {
+    return "(" + like + " AND " + value.sql + " >= oracle_like_floor(" + pattern.sql + ") AND " +
+           value.sql + " < oracle_like_ceiling(" + pattern.sql + "))";
+}
+
 std::string SqliteTarget::nullSafeEquals(const std::string& a, const std::string& b) {
     return a + " IS " + b;
 }

@@ -41,6 +41,8 @@ class SqliteTarget : public TranslationTarget {
 
     std::string likeOperand(const TranslatedExpr& e) override { return e.sql; }
     std::string defaultLikeEscape() override { return ""; }
+    std::string likeWithinFixedStart(const std::string& like, const TranslatedExpr& value,
+                                     const TranslatedExpr& pattern) override;
     std::string nullSafeEquals(const std::string& a, const std::string& b) override;
     std::optional<std::string> nullSafeCaseOperand(const std::string& e) override;
     std::string countAll() override { return "count(*)"; }

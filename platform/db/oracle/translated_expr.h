@@ -7,7 +7,18 @@ namespace db::oracle {
 
 // One expression after translation, with what the FROM-clause rewriting needs to know of it.
 struct TranslatedExpr {
-    enum class Kind { Other, Number, String, Null, Parameter, Column, Date, RowNumber };
+    // String is a literal; FoldedColumn UPPER or LOWER of a column, always text or null.
+    enum class Kind {
+        Other,
+        Number,
+        String,
+        Null,
+        Parameter,
+        Column,
+        Date,
+        RowNumber,
+        FoldedColumn
+    };
 
     std::string sql;
     // For an expression that computes a number: the form in which the dialect's number

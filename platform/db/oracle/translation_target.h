@@ -70,6 +70,12 @@ class TranslationTarget {
     virtual std::string likeOperand(const TranslatedExpr& e) = 0;
     // What follows a LIKE without ESCAPE: Oracle's LIKE has no escape character then.
     virtual std::string defaultLikeEscape() = 0;
+    // `like`, a LIKE without ESCAPE of folded text `value` (UPPER or LOWER of a column) with a
+    // literal `pattern` that has a fixed start, written so that an index on the folded column
+    // serves it: every match lies between that start and the first text after every text that
+    // begins with it.
+    virtual std::string likeWithinFixedStart(const std::string& like, const TranslatedExpr& value,
+                                             const TranslatedExpr& pattern) = 0;
     // a and b equal, NULL matching NULL, as DECODE compares.
     virtual std::string nullSafeEquals(const std::string& a, const std::string& b) = 0;
     // For DECODE of a subject larger than a name or a value with searches that are not

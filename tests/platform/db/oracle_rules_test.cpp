@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"division is exact", "select 7/2, n/4 from s.t where id = 1", "3.5|2.5"},
         RuleCase{"upper accents", "select upper('ação é ñ') from dual", "AÇÃO É Ñ"},
         RuleCase{"lower accents", "select lower('ÁGUA ÇÃO') from dual", "água ção"},
+        RuleCase{"case of the letters' neighbours",
+                 "select upper('az@[`{AZ 09'), lower('AZ@[`{az 09') from dual",
+                 "AZ@[`{AZ 09|az@[`{az 09"},
         RuleCase{"mod", "select mod(7, 3), mod(7, 0) from dual", "1|7"},
         RuleCase{"date plus days", "select to_date('30/11/2026', 'DD/MM/YYYY') + 1.5 from dual",
                  "2026-12-01 12:00:00"},
@@ -125,6 +128,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "select count(*) from (select id from s.t where rownum <= 2 and rownum < 10)",
                  "2"},
         RuleCase{"rownum counts rows", "select max(r) from (select rownum r from s.t)", "3"}));
+
+// A LIKE over folded text with a fixed start is also bounded to a range; the rows stay LIKE's.
+INSTANTIATE_TEST_SUITE_P(
+    LikeOverFoldedText, OracleRule,
+    ::testing::Values(
+        RuleCase{"fixed start", "select id from s.t where upper(name) like 'AN%' order by id",
+                 "1;3"},
+        RuleCase{"accented start", "select id from s.t where upper(name) like 'JOÃ%'", "2"},
+        RuleCase{"one character wildcard", "select id from s.t where lower(name) like 'an_'",
+                 "1;3"},
+        RuleCase{"no wildcard", "select id from s.t where upper(name) like 'ANA' order by id",
+                 "1;3"},
+        RuleCase{"no fixed start", "select id from s.t where upper(name) like '%O' order by id",
+                 "2"},
+        RuleCase{"start past every name", "select count(*) from s.t where upper(name) like 'ZZ%'",
+                 "0"},
+        RuleCase{"a number folded", "select id from s.t where upper(n) like '1%'", "1"},
+        RuleCase{"a number unfolded", "select id from s.t where n like '1%'", "1"},
+        RuleCase{"not like", "select id from s.t where upper(name) not like 'AN%'", "2"},
+        RuleCase{"escaped wildcard",
+                 "select count(*) from (select 'a%b' v from dual) where upper(v) like 'A!%%' "
+                 "escape '!'",
+                 "1"},
+        RuleCase{"folded text that is no column",
+                 "select id from s.t where upper(name || 'x') like 'JO%'", "2"},
+        RuleCase{"empty pattern is null", "select count(*) from s.t where upper(name) like ''",
+                 "0"},
+        RuleCase{"in a subquery's column",
+                 "select * from (select distinct id, name \"Nome\" from s.t) "
+                 "where upper(\"Nome\") like 'JO%'",
+                 "2|João"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OuterJoins, OracleRule,

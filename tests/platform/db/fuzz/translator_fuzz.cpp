@@ -36,14 +36,17 @@ Outcome translate(std::string_view sql) {
 }
 
 // The input with the text of every string literal replaced by letters of the same length:
-// text that no reading of it could take for SQL.
+// text that no reading of it could take for SQL. LIKE's wildcards stay, since whether a
+// pattern begins with one decides whether its match is also bounded to a range.
 std::string inertLiterals(std::string_view sql) {
     std::string out(sql);
     for (const db::oracle::Token& t : db::oracle::tokenize(sql)) {
         if (t.kind != TokenKind::String)
             continue;
-        for (size_t i = t.offset + 1; i + 1 < t.offset + t.text.size(); ++i)
-            out[i] = 'q';
+        for (size_t i = t.offset + 1; i + 1 < t.offset + t.text.size(); ++i) {
+            if (out[i] != '%' && out[i] != '_')
+                out[i] = 'q';
+        }
     }
     return out;
 }

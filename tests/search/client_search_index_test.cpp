@@ -1,0 +1,95 @@
+// The client search finds a name by how it begins through the folder's indexes, in capitals
+// and in small letters, instead of reading every client.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/db/oracle/connection_state.h"
+#include "platform/db/oracle/oracle_functions.h"
+#include "platform/db/oracle/oracle_translator.h"
+#include "platform/db/sql_lines.h"
+#include "search/marked_statement.h"
+#include "search/search_condition.h"
+#include "tests/erpdb/demo_folder.h"
+
+namespace search_test {
+namespace {
+
+const std::string kClientLookup =
+    "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\" "
+    "FROM VORTA_FIN.CLIENTE C";
+
+// The statement the word search runs for `typed`, as the engine receives it.
+std::string translatedSearch(search::CaseMode mode, const std::string& typed,
+                             const std::string& operador) {
+    db::SqlLines sql;
+    search::buildMarkedStatement(sql, search::kPlainFrame, kClientLookup);
+    search::replaceSearchCondition(sql, search::whereItem("Razão Social", typed, mode, operador));
+    search::replaceOrdering(sql, "Razão Social");
+    return db::oracle::translateStatement(sql.text(), {}).statements.at(0);
+}
+
+// SQLite's plan for `sql` on the client schema of the small demo, one line per step.
+std::string planOf(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    db::oracle::registerIndexedFunctions(db);
+    db::oracle::registerBuiltinFunctions(db, new db::oracle::ConnectionState);
+    // As on every engine connection: Oracle's LIKE tells capitals from small letters.
+    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    const std::string file = (erpdb_test::smallDemoFolder() / "VORTA_FIN.db").string();
+    sqlite3_exec(db, ("ATTACH DATABASE '" + file + "' AS VORTA_FIN").c_str(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* plan = nullptr;
+    std::string steps;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) !=
+        SQLITE_OK) {
+        steps = std::string("error: ") + sqlite3_errmsg(db);
+    }
+    while (plan && sqlite3_step(plan) == SQLITE_ROW)
+        steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string("\n");
+    sqlite3_finalize(plan);
+    sqlite3_close(db);
+    return steps;
+}
+
+struct SearchCase {
+    search::CaseMode mode;
+    const char* operador;
+    const char* typed;
+    const char* index;  // none: the search reads the table, which costs less than the index
+};
+
+class ClientSearchIndex : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexAnyOtherTheTable) {
+    const SearchCase& c = GetParam();
+    const std::string sql = translatedSearch(c.mode, c.typed, c.operador);
+    const std::string plan = planOf(sql);
+    SCOPED_TRACE(sql);
+    if (c.index) {
+        EXPECT_NE(plan.find(std::string("SEARCH C USING INDEX ") + c.index + " ("),
+                  std::string::npos)
+            << plan;
+    } else {
+        EXPECT_NE(plan.find("SCAN C"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("CLIENTE_RAZAO_SOCIAL_"), std::string::npos) << plan;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaseModes, ClientSearchIndex,
+    ::testing::Values(SearchCase{search::CaseMode::Maiusculas, "Iniciado", "padaria",
+                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
+                      SearchCase{search::CaseMode::Minusculas, "Iniciado", "PADARIA",
+                                 "CLIENTE_RAZAO_SOCIAL_MINUSCULAS"},
+                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "ação",
+                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
+                      SearchCase{search::CaseMode::Maiusculas, "Contendo", "padaria", nullptr},
+                      SearchCase{search::CaseMode::Maiusculas, "Finalizado", "ltda", nullptr},
+                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "%adaria", nullptr}));
+
+}  // namespace
+}  // namespace search_test
