@@ -2,16 +2,12 @@
 // server's planner turns the LIKE's fixed start into a range over them.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
-#include "orders/order_statements.h"
 #include "platform/db/oracle/oracle_postgres_dialect.h"
-#include "platform/db/sql_lines.h"
-#include "search/marked_statement.h"
-#include "search/search_condition.h"
 #include "tests/differential/engine_pair.h"
 #include "tests/postgres/private_server.h"
+#include "tests/search/client_name_search.h"
 
 namespace differential {
 namespace {
@@ -20,12 +16,10 @@ namespace {
 // server receives it.
 std::string serverSearch(search::CaseMode mode, const std::string& typed,
                          const std::string& operador) {
-    db::SqlLines sql;
-    search::buildMarkedStatement(sql, search::kPlainFrame, kClientSearchSql);
-    search::replaceSearchCondition(sql, search::whereItem("Razão Social", typed, mode, operador));
-    search::replaceOrdering(sql, "Razão Social");
     db::OraclePostgresDialect dialect;
-    return dialect.translate(sql.text())->statements.at(0).sql;
+    const std::string sql =
+        search_test::clientSearch("Razão Social", typed, mode, operador, "Razão Social");
+    return dialect.translate(sql)->statements.at(0).sql;
 }
 
 // The server's plan for `sql` on the demo, one line per step. The demo holds few clients, for
@@ -41,21 +35,10 @@ std::string planOf(const std::string& sql) {
     return steps;
 }
 
-struct SearchCase {
-    search::CaseMode mode;
-    const char* operador;
-    const char* typed;
-    const char* index;  // none: no index can bound the search
-};
-
-void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << c.operador << " " << c.typed;
-}
-
-class ServerClientSearchPlan : public ::testing::TestWithParam<SearchCase> {};
+class ServerClientSearchPlan : public ::testing::TestWithParam<search_test::NameSearchCase> {};
 
 TEST_P(ServerClientSearchPlan, APrefixSearchIsBoundedByTheFoldedNameIndex) {
-    const SearchCase& c = GetParam();
+    const search_test::NameSearchCase& c = GetParam();
     const std::string sql = serverSearch(c.mode, c.typed, c.operador);
     const std::string plan = planOf(sql);
     SCOPED_TRACE(sql);
@@ -68,17 +51,8 @@ TEST_P(ServerClientSearchPlan, APrefixSearchIsBoundedByTheFoldedNameIndex) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CaseModes, ServerClientSearchPlan,
-    ::testing::Values(SearchCase{search::CaseMode::Maiusculas, "Iniciado", "padaria",
-                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
-                      SearchCase{search::CaseMode::Minusculas, "Iniciado", "PADARIA",
-                                 "CLIENTE_RAZAO_SOCIAL_MINUSCULAS"},
-                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "ação",
-                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
-                      SearchCase{search::CaseMode::Maiusculas, "Contendo", "padaria", nullptr},
-                      SearchCase{search::CaseMode::Maiusculas, "Finalizado", "ltda", nullptr},
-                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "%adaria", nullptr}));
+INSTANTIATE_TEST_SUITE_P(CaseModes, ServerClientSearchPlan,
+                         ::testing::ValuesIn(search_test::nameSearchCases()));
 
 }  // namespace
 }  // namespace differential

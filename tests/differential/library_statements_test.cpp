@@ -11,10 +11,10 @@
 #include "orders/order_statements.h"
 #include "platform/db/database_error.h"
 #include "platform/db/sql_lines.h"
-#include "search/marked_statement.h"
 #include "search/search_condition.h"
 #include "tests/differential/engine_pair.h"
 #include "tests/framework/demo_accounting_error.h"
+#include "tests/search/client_name_search.h"
 
 namespace differential {
 namespace {
@@ -199,13 +199,9 @@ std::vector<StatementCase> searchCases() {
     };
     std::vector<StatementCase> cases;
     for (const Search& s : searches) {
-        db::SqlLines sql;
-        search::buildMarkedStatement(sql, search::kPlainFrame, kClientSearchSql);
-        search::replaceSearchCondition(sql, search::whereItem(s.field, s.typed, s.mode, s.op));
-        search::replaceOrdering(sql, s.orderBy);
         cases.push_back({std::string("client search ") + s.field + " " + s.op + " " + s.typed,
                          "DEMO",
-                         sql.text(),
+                         search_test::clientSearch(s.field, s.typed, s.mode, s.op, s.orderBy),
                          {},
                          {s.orderBy}});
     }
