@@ -39,11 +39,19 @@ function(erp_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# erp_add_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# erp_add_test(name [POSTGRES] [PREFIX P] SOURCES ... DEPS ...): a GoogleTest executable
+# registered with CTest, its test names starting with P when given. POSTGRES tests run against the test run's private PostgreSQL server (tests/postgres),
+# which CTest starts before the first of them and stops after the last, also when one fails;
+# they take turns, since they share its databases.
 function(erp_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "POSTGRES" "PREFIX" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_POSTGRES)
+        target_link_libraries(${name} PRIVATE postgres_test_server)
+        list(APPEND properties FIXTURES_REQUIRED postgres RESOURCE_LOCK postgres)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${ARG_PREFIX}"
+                         PROPERTIES ${properties})
 endfunction()

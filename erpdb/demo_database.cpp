@@ -5,6 +5,7 @@
 #include "erpdb/demo_large_orders.h"
 #include "erpdb/demo_reference_data.h"
 #include "erpdb/demo_small_orders.h"
+#include "erpdb/folder_schema.h"
 #include "erpdb/role_password.h"
 #include "erpdb/schema_writer.h"
 #include "platform/core/errors.h"
@@ -13,6 +14,17 @@ namespace erpdb {
 
 namespace fs = std::filesystem;
 
+DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    writeReferenceData(writer);
+    if (size == DemoSize::Large)
+        return writeLargeOrders(writer, random);
+    writeClients(writer, 30, random);
+    DemoSummary summary = writeSmallOrders(writer);
+    summary.clients = 30;
+    return summary;
+}
+
 DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint64_t seed) {
     if (fs::exists(folder / settingsFileName)) {
         throw core::Error("The folder '" + folder.string() +
@@ -20,18 +32,11 @@ DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint6
     }
     const std::string password = newRolePassword();
     const std::string salt = newSalt();
-    std::mt19937_64 random(seed);
     DemoSummary summary;
     {
         SchemaWriter writer(folder);
-        writeReferenceData(writer, salt, passwordHash(salt, password));
-        if (size == DemoSize::Small) {
-            writeClients(writer, 30, random);
-            summary = writeSmallOrders(writer);
-            summary.clients = 30;
-        } else {
-            summary = writeLargeOrders(writer, random);
-        }
+        writeFolderCatalogue(writer, salt, passwordHash(salt, password));
+        summary = writeDemoRows(writer, size, seed);
         writer.commit();
     }
     writePrivateSettings(folder / settingsFileName, {{"SERVER NAME", fs::absolute(folder).string()},

@@ -24,4 +24,8 @@ struct DemoSummary {
 DemoSummary createDemoDatabase(const std::filesystem::path& folder, DemoSize size,
                                std::uint64_t seed);
 
+class DemoWriter;
+// The demo's rows for `seed`, the same on every engine: reference data, clients and orders.
+DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed);
+
 }  // namespace erpdb

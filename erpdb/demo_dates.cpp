@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/errors.h"
+#include "platform/db/postgres/pg_connection.h"
 
 namespace erpdb {
 namespace {
@@ -49,6 +50,11 @@ void attach(sqlite3* db, const std::filesystem::path& folder, const char* schema
     }
 }
 
+// The first day of the period the orders move to, as YYYY-MM-DD.
+std::string dayText(core::DateTime day) {
+    return core::DateTime(std::trunc(day.days())).toSortable().substr(0, 10);
+}
+
 // Whole days from the latest invoicing day to `day`; none when no order was invoiced.
 long long daysToMove(sqlite3* db, core::DateTime day) {
     sqlite3_stmt* stmt = nullptr;
@@ -56,7 +62,7 @@ long long daysToMove(sqlite3* db, core::DateTime day) {
                        "SELECT CAST(julianday(?1) - julianday(max(date(DATA_FATURAMENTO))) AS "
                        "INTEGER) FROM VORTA_VEN.PEDIDO",
                        -1, &stmt, nullptr);
-    const std::string target = core::DateTime(std::trunc(day.days())).toSortable();
+    const std::string target = dayText(day);
     sqlite3_bind_text(stmt, 1, target.c_str(), -1, SQLITE_TRANSIENT);
     long long days = 0;
     if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
@@ -87,6 +93,24 @@ void moveDemoOrdersTo(const std::filesystem::path& folder, core::DateTime day) {
                           ", " + shift + ") WHERE " + column + " IS NOT NULL");
     }
     run(db.get(), "COMMIT");
+}
+
+void moveServerDemoOrdersTo(const std::string& adminUri, core::DateTime day) {
+    db::postgres::PgConnection connection(db::postgres::Login{adminUri, "", "", ""}, "");
+    const db::postgres::Result found = connection.run(
+        "SELECT $1::date - max(\"DATA_FATURAMENTO\")::date FROM \"VORTA_VEN\".\"PEDIDO\"",
+        {{db::postgres::TypeId::Text, dayText(day)}});
+    if (found.isNull(0, 0) || found.text(0, 0) == "0")
+        return;
+    std::string script = "BEGIN;\n";
+    for (const auto& [table, column] : kDateColumns) {
+        const std::string t(table);
+        const std::string quotedTable =
+            "\"" + t.substr(0, t.find('.')) + "\".\"" + t.substr(t.find('.') + 1) + "\"";
+        script += "UPDATE " + quotedTable + " SET \"" + column + "\" = \"" + column + "\" + " +
+                  std::string(found.text(0, 0)) + " * interval '1 day';\n";
+    }
+    connection.runScript(script + "COMMIT;");
 }
 
 }  // namespace erpdb

@@ -31,7 +31,7 @@ double rounded(double value, int decimals) {
 
 }  // namespace
 
-DemoSummary writeLargeOrders(SchemaWriter& w, std::mt19937_64& random) {
+DemoSummary writeLargeOrders(DemoWriter& w, std::mt19937_64& random) {
     writeClients(w, clientCount, random);
     const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     long long line = 1;

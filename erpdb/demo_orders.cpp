@@ -4,7 +4,7 @@
 
 namespace erpdb {
 
-void writeOrder(SchemaWriter& writer, const DemoOrder& o) {
+void writeOrder(DemoWriter& writer, const DemoOrder& o) {
     writer.insert("VORTA_VEN.PEDIDO", {o.sequencial,
                                        o.empresa,
                                        o.numero,
@@ -34,7 +34,7 @@ void writeOrder(SchemaWriter& writer, const DemoOrder& o) {
                                        o.plataforma});
 }
 
-void writeLine(SchemaWriter& writer, const DemoLine& l) {
+void writeLine(DemoWriter& writer, const DemoLine& l) {
     writer.insert(
         "VORTA_VEN.ITEM_PEDIDO",
         {l.sequencial, l.pedido, l.produto, l.produto, l.quantidade, l.quantidadeOriginal,

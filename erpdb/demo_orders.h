@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "erpdb/schema_writer.h"
+#include "erpdb/demo_writer.h"
 
 namespace erpdb {
 
@@ -57,8 +57,8 @@ struct DemoLine {
     Value notaFiscal;
 };
 
-void writeOrder(SchemaWriter& writer, const DemoOrder& order);
-void writeLine(SchemaWriter& writer, const DemoLine& line);
+void writeOrder(DemoWriter& writer, const DemoOrder& order);
+void writeLine(DemoWriter& writer, const DemoLine& line);
 
 // "2026-MM-DD HH:MM:00".
 std::string demoDate(int year, int month, int day, int hour = 0, int minute = 0);

@@ -1,7 +1,8 @@
 #include "erpdb/demo_reference_data.h"
 
+#include <tuple>
+
 #include "erpdb/brazilian_names.h"
-#include "erpdb/catalogue_writer.h"
 #include "erpdb/server_catalogue.h"
 
 namespace erpdb {
@@ -12,17 +13,12 @@ const auto& pick(const List& list, std::mt19937_64& random) {
     return list[random() % list.size()];
 }
 
-void writeCatalogue(SchemaWriter& w, const std::string& salt, const std::string& hash) {
-    for (const ServerRoutine& r : serverRoutines())
-        writeServerRoutine(w, r);
-    for (const CatalogueView& v : catalogueViews())
-        writeCatalogueView(w, v);
-    writeRole(w, applicationRole, salt, hash);
+void writeKnownErrors(DemoWriter& w) {
     for (const KnownError& e : knownErrors())
         w.insert("VORTA.MENSAGEM_ERRO", {e.code, e.message});
 }
 
-void writeCompaniesAndUsers(SchemaWriter& w) {
+void writeCompaniesAndUsers(DemoWriter& w) {
     struct Company {
         long long code;
         const char* name;
@@ -65,7 +61,7 @@ void writeCompaniesAndUsers(SchemaWriter& w) {
     w.insert("VORTA_FIN.REGIAO_USUARIO", {std::string("VENDEDOR"), 2LL});
 }
 
-void writeSalesTables(SchemaWriter& w) {
+void writeSalesTables(DemoWriter& w) {
     const char* representatives[] = {
         "José Magalhães Representações Ltda", "Antônio Simões & Cia Ltda",
         "Representações Gonçalves Ltda",      "Fátima Araújo Comércio e Representação",
@@ -113,6 +109,12 @@ void writeSalesTables(SchemaWriter& w) {
 
 }  // namespace
 
+const std::vector<std::string>& demoUsers() {
+    static const std::vector<std::string> users = {"DEMO", "VENDEDOR", "SUPERVISOR", "DUPLICADO",
+                                                   "VISITANTE"};
+    return users;
+}
+
 const std::vector<DemoProduct>& demoProducts() {
     static const std::vector<DemoProduct> products = {
         {1, "1001", "Açúcar Cristal União 1kg", "UN", nullptr, 1.0, 1, false, 4.59},
@@ -129,9 +131,8 @@ const std::vector<DemoProduct>& demoProducts() {
     return products;
 }
 
-void writeReferenceData(SchemaWriter& writer, const std::string& roleSalt,
-                        const std::string& roleHash) {
-    writeCatalogue(writer, roleSalt, roleHash);
+void writeReferenceData(DemoWriter& writer) {
+    writeKnownErrors(writer);
     writeCompaniesAndUsers(writer);
     writeSalesTables(writer);
 }
@@ -140,7 +141,7 @@ long long regionOfClient(long long client) {
     return client % 5 + 1;
 }
 
-void writeClients(SchemaWriter& w, long long count, std::mt19937_64& random) {
+void writeClients(DemoWriter& w, long long count, std::mt19937_64& random) {
     for (long long c = 1; c <= count; ++c) {
         const std::string first = pick(firstNames(), random);
         const std::string last = pick(surnames(), random);

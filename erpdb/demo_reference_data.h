@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "erpdb/schema_writer.h"
+#include "erpdb/demo_writer.h"
 
 namespace erpdb {
 
@@ -30,14 +30,14 @@ const std::vector<DemoProduct>& demoProducts();
 //   DUPLICADO   two employee rows with VISUALIZAR_REGIOES 1: every line twice
 //   VISITANTE   no employee row and no permitted company
 inline constexpr const char* demoDefaultUser = "DEMO";
+const std::vector<std::string>& demoUsers();
 
 // Companies, users, regions, representatives, payment and category tables, products, the
-// chart of accounts and the catalogue (views, routines, known errors, the role).
-void writeReferenceData(SchemaWriter& writer, const std::string& roleSalt,
-                        const std::string& roleHash);
+// chart of accounts and the wording of known errors.
+void writeReferenceData(DemoWriter& writer);
 
 // `count` clients with codes 1..count; client c lives in region (c % 5) + 1.
-void writeClients(SchemaWriter& writer, long long count, std::mt19937_64& random);
+void writeClients(DemoWriter& writer, long long count, std::mt19937_64& random);
 
 long long regionOfClient(long long client);
 

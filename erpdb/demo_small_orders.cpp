@@ -10,7 +10,7 @@ namespace {
 
 class ScenarioWriter {
   public:
-    explicit ScenarioWriter(SchemaWriter& writer) : w_(writer) {}
+    explicit ScenarioWriter(DemoWriter& writer) : w_(writer) {}
 
     // An approved order of company 1, client 1, region Sul, emitted on 2026-11-`day`.
     DemoOrder order(long long numero, const std::string& situacao, int day) {
@@ -78,10 +78,10 @@ class ScenarioWriter {
     }
 
     DemoSummary summary() const { return summary_; }
-    SchemaWriter& writer() { return w_; }
+    DemoWriter& writer() { return w_; }
 
   private:
-    SchemaWriter& w_;
+    DemoWriter& w_;
     long long nextOrder_ = 1;
     long long nextLine_ = 1;
     long long nextInvoice_ = 1;
@@ -326,7 +326,7 @@ void writeOtherCompanies(ScenarioWriter& s) {
 
 }  // namespace
 
-DemoSummary writeSmallOrders(SchemaWriter& writer) {
+DemoSummary writeSmallOrders(DemoWriter& writer) {
     ScenarioWriter s(writer);
     writeStatusScenarios(s);
     writeDerivationScenarios(s);

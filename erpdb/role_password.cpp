@@ -60,21 +60,25 @@ std::string passwordHash(const std::string& salt, const std::string& password) {
     return hex(digest, length);
 }
 
-void writePrivateSettings(const std::filesystem::path& file,
-                          const std::vector<std::pair<std::string, std::string>>& settings) {
+void writePrivateFile(const std::filesystem::path& file, const std::string& text) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        throw core::Error("Cannot create the settings file '" + file.string() +
+        throw core::Error("Cannot create the file '" + file.string() +
                           "': " + std::strerror(errno));
     }
-    std::string text = "# Settings of this ERP database. Keep this file private.\n";
-    for (const auto& [name, value] : settings)
-        text += name + "=" + value + "\n";
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        throw core::Error("Cannot write the settings file '" + file.string() + "'");
+        throw core::Error("Cannot write the file '" + file.string() + "'");
     }
+}
+
+void writePrivateSettings(const std::filesystem::path& file,
+                          const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::string text = "# Settings of this ERP database. Keep this file private.\n";
+    for (const auto& [name, value] : settings)
+        text += name + "=" + value + "\n";
+    writePrivateFile(file, text);
 }
 
 }  // namespace erpdb

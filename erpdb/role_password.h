@@ -19,6 +19,10 @@ std::string newSalt();
 // Hex SHA-256 of the salt followed by the password, as SYS.ROLES keeps it.
 std::string passwordHash(const std::string& salt, const std::string& password);
 
+// Writes `text` to a new file of mode 0600 (never wider); raises core::Error when the file
+// exists already or cannot be written.
+void writePrivateFile(const std::filesystem::path& file, const std::string& text);
+
 // Writes "NAME=value" lines to `file`, created with mode 0600 (never wider); raises
 // core::Error when the file exists already or cannot be written.
 void writePrivateSettings(const std::filesystem::path& file,

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "erpdb/schema_ddl.h"
+#include "erpdb/folder_schema.h"
 #include "platform/core/errors.h"
 #include "platform/db/oracle/oracle_functions.h"
 
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 SchemaWriter::SchemaWriter(const fs::path& folder) {
     fs::create_directories(folder);
-    for (const SchemaDdl& schema : erpSchemas()) {
+    for (const SchemaDdl& schema : folderSchemas()) {
         if (fs::exists(folder / (schema.schema + ".db"))) {
             throw core::Error("The folder '" + folder.string() +
                               "' already holds a database; choose an empty folder");
@@ -21,7 +21,7 @@ SchemaWriter::SchemaWriter(const fs::path& folder) {
     if (sqlite3_open(":memory:", &db_) != SQLITE_OK)
         fail("open the database engine");
     db::oracle::registerIndexedFunctions(db_);
-    for (const SchemaDdl& schema : erpSchemas()) {
+    for (const SchemaDdl& schema : folderSchemas()) {
         const std::string file = (folder / (schema.schema + ".db")).string();
         sqlite3_stmt* attach = nullptr;
         sqlite3_prepare_v2(db_, ("ATTACH DATABASE ?1 AS " + schema.schema).c_str(), -1, &attach,

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "framework/erro_pictures.h"
+#include "framework/error_statements.h"
 #include "framework/processar_contabilizacao_inconsistencia.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -38,19 +39,17 @@ void execute(const std::string& statement) {
 }
 
 void recordInconsistencies() {
-    execute(std::string("BEGIN") + "  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;" +
-            "END;");
+    execute(kGravaInconsistenciaSql);
 }
 
 void clearInconsistencies() {
-    execute(std::string("BEGIN") + "  VORTA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;" +
-            "  DELETE VORTA_FIS.INCONSISTENCIA_CONTABILIZACAO;" + "END;");
+    execute(kZeraInconsistenciaSql);
 }
 
 // The database's wording of an error message for the user; empty when it has none.
 std::string wordedMessage(const std::string& message) {
     db::Query query(kDatabaseName);
-    query.setSql("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    query.setSql(kMensagemErroSql);
     query.paramByName("1").setAsString(message);
     query.open();
     return query.fieldByName("mensagem").asString();

@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/error_statements.h"
 #include "framework/product_identity.h"
 #include "framework/shared_routines.h"
 #include "platform/core/format_settings.h"
@@ -50,10 +51,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     ToolBar1->addWidget(B_Imprime);
     ui::connect(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(B_Imprime); });
 
-    Q_Inconsistencia.sql().assign({"select i.*,",
-                                   "       substr(i.descricao_erro, 1, 250) descricao",
-                                   "  from vorta_fis.inconsistencia_contabilizacao i",
-                                   "order by i.data,", "         i.especie"});
+    Q_Inconsistencia.sql().assign(kInconsistenciaSqlLines);
     buildGrid();
     designReport();
     Q_Inconsistencia.open();

@@ -18,6 +18,7 @@
 #include "framework/shared_routines.h"
 #include "orders/consulta_pedidos_detalhe_cliente.h"
 #include "orders/order_grid_views.h"
+#include "orders/order_statements.h"
 #include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
@@ -38,9 +39,6 @@ TF_ConsultaPedidos* F_ConsultaPedidos = nullptr;
 
 namespace {
 
-constexpr const char* kClientSearchSql =
-    "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\" FROM "
-    "VORTA_FIN.CLIENTE C";
 constexpr const char* kAllClients = "<Todos>";
 
 QFont msSansSerif(int points, bool bold, bool italic = false) {

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "orders/order_statements.h"
+
 namespace {
 
 QFont valueFont() {
@@ -25,10 +27,7 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(QWidget* pare
     : TF_Single_Form5(parent) {
     setWindowTitle("Detalhes do Cliente");
     setClientSize(569, 231);
-    Q_Cliente.setSql(
-        "SELECT /*PRG #7662*/ c.contato, c.e_mail, c.fone, c.fax, c.endereco||' '||c.numero "
-        "endereco, c.bairro, c.cidade, c.cep, c.uf FROM vorta_fin.cliente c WHERE codigo_cliente "
-        "= :codigo_cliente");
+    Q_Cliente.setSql(kDetalheClienteSql);
     auto* panel = new QWidget(this);
     auto* layout = new QGridLayout(panel);
     layout->setContentsMargins(16, 12, 16, 12);

@@ -124,6 +124,15 @@ select codigo_empresa,
  where codigo_empresa in (SELECT CODIGO_EMPRESA FROM VORTA.EMPRESAS_PERMITIDAS)
 )order by razao_social)";
 
+const char* const kClientSearchSql =
+    "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\" FROM "
+    "VORTA_FIN.CLIENTE C";
+
+const char* const kDetalheClienteSql =
+    "SELECT /*PRG #7662*/ c.contato, c.e_mail, c.fone, c.fax, c.endereco||' '||c.numero "
+    "endereco, c.bairro, c.cidade, c.cep, c.uf FROM vorta_fin.cliente c WHERE codigo_cliente "
+    "= :codigo_cliente";
+
 const std::string kPedidoFaturamentoSql = std::string(kOrderListHead) + "SELECT " +
                                           kReportViewKeys + "\n       " + kReportViewDescriptions +
                                           "REL.USUARIO_CANCELAMENTO,\n       " + kReportViewValues +

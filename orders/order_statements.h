@@ -13,3 +13,9 @@ extern const std::string kPedidoFaturamentoSql;
 extern const std::string kPedidoEmissaoSql;
 extern const std::string kItemPedidoFaturamentoSql;
 extern const std::string kItemPedidoEmissaoSql;
+
+// The client search dialog's statement: the clients' codes and names.
+extern const char* const kClientSearchSql;
+
+// The client detail dialog's statement; names the parameter CODIGO_CLIENTE.
+extern const char* const kDetalheClienteSql;

@@ -4,22 +4,30 @@
 #include "apps/erpctl/commands.h"
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
+#include "erpdb/server_demo_database.h"
+#include "platform/db/postgres/server_uri.h"
 
 namespace {
 
 const char* const usage =
     "usage: erpctl demo-db create DIR --size small|large [--seed N]\n"
-    "       erpctl demo-db today DIR\n"
-    "create makes the demo ERP database in the new or empty folder DIR. The same seed gives\n"
-    "the same data (default 1), dated so that the latest invoicing day is today, as the order\n"
-    "query's first screen shows; the role password is new each time and is written only to\n"
-    "the folder's settings file. today moves an older demo's order dates by whole days so that\n"
-    "its latest invoicing day is today again.\n";
+    "       erpctl demo-db create postgresql://USER@HOST:PORT/DATABASE --size small|large\n"
+    "                             [--seed N] --settings FILE\n"
+    "       erpctl demo-db today DIR|postgresql://USER@HOST:PORT/DATABASE\n"
+    "create makes the demo ERP database in the new or empty folder DIR, or in a database of a\n"
+    "PostgreSQL server (created when it does not exist; USER must be allowed to create roles,\n"
+    "and its password comes from the URI, PGPASSWORD or a password file). The same seed gives\n"
+    "the same data (default 1) on both, dated so that the latest invoicing day is today, as the\n"
+    "order query's first screen shows. The role password is new each time and is written only\n"
+    "to the settings file: the folder's own, or FILE for a server, whose users' new login\n"
+    "passwords go to a password file beside it (FILE with the extension .pgpass). today moves\n"
+    "an older demo's order dates by whole days so that its latest invoicing day is today again.\n";
 
 struct DemoOptions {
-    std::string folder;
+    std::string target;  // a folder or a server URI
     std::string size;
     std::uint64_t seed = 1;
+    std::string settings;
 };
 
 bool parseSeed(const std::string& text, std::uint64_t& seed) {
@@ -29,7 +37,7 @@ bool parseSeed(const std::string& text, std::uint64_t& seed) {
 
 bool parseOptions(const CommandArgs& args, DemoOptions& options) {
     if (args.size() == 2 && args[0] == "today") {
-        options.folder = args[1];
+        options.target = args[1];
         return true;
     }
     if (args.empty() || args[0] != "create")
@@ -41,13 +49,24 @@ bool parseOptions(const CommandArgs& args, DemoOptions& options) {
         } else if (arg == "--seed" && i + 1 < args.size()) {
             if (!parseSeed(args[++i], options.seed))
                 return false;
-        } else if (!arg.empty() && arg[0] != '-' && options.folder.empty()) {
-            options.folder = arg;
+        } else if (arg == "--settings" && i + 1 < args.size()) {
+            options.settings = args[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.target.empty()) {
+            options.target = arg;
         } else {
             return false;
         }
     }
-    return !options.folder.empty() && (options.size == "small" || options.size == "large");
+    const bool onServer = db::postgres::isServerUri(options.target);
+    return !options.target.empty() && (options.size == "small" || options.size == "large") &&
+           onServer == !options.settings.empty();
+}
+
+// A target as it may be shown: a server's URI without a password it may carry.
+std::string shown(const std::string& target) {
+    if (!db::postgres::isServerUri(target))
+        return target;
+    return db::postgres::describeServer({target, "", "", ""});
 }
 
 }  // namespace
@@ -58,17 +77,32 @@ int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         err << usage;
         return 2;
     }
+    const bool onServer = db::postgres::isServerUri(options.target);
+    // The first screen lists the orders of today: the demo's latest invoicing day is brought
+    // to today, as erphost does with the demo it makes.
+    auto moveToToday = [&] {
+        if (onServer)
+            erpdb::moveServerDemoOrdersTo(options.target, core::DateTime::now());
+        else
+            erpdb::moveDemoOrdersTo(options.target, core::DateTime::now());
+    };
     if (options.size.empty()) {
-        erpdb::moveDemoOrdersTo(options.folder, core::DateTime::now());
-        out << "The latest invoicing day of " << options.folder << " is today\n";
+        moveToToday();
+        out << "The latest invoicing day of " << shown(options.target) << " is today\n";
         return 0;
     }
-    const erpdb::DemoSummary summary = erpdb::createDemoDatabase(
-        options.folder, options.size == "small" ? erpdb::DemoSize::Small : erpdb::DemoSize::Large,
-        options.seed);
-    // As erphost does with the demo it makes: the first screen has today's orders to show.
-    erpdb::moveDemoOrdersTo(options.folder, core::DateTime::now());
-    out << "Created " << options.folder << ": " << summary.orders << " orders, " << summary.lines
-        << " lines, " << summary.clients << " clients\n";
+    const erpdb::DemoSize size =
+        options.size == "small" ? erpdb::DemoSize::Small : erpdb::DemoSize::Large;
+    const erpdb::DemoSummary summary =
+        onServer ? erpdb::createServerDemoDatabase(options.target, size, options.seed,
+                                                   options.settings)
+                 : erpdb::createDemoDatabase(options.target, size, options.seed);
+    moveToToday();
+    out << "Created " << shown(options.target) << ": " << summary.orders << " orders, "
+        << summary.lines << " lines, " << summary.clients << " clients\n";
+    if (onServer) {
+        out << "Settings in " << options.settings << ", login passwords in "
+            << erpdb::passwordFileOf(options.settings).string() << "\n";
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
+#include "platform/db/postgres/server_uri.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -20,20 +21,23 @@
 namespace {
 
 const char* const kUsage =
-    "usage: erpctl orders --db DIR --user NAME --company N [--client N]\n"
+    "usage: erpctl orders --db DIR|URI [--settings FILE] --user NAME --company N [--client N]\n"
     "                     --from YYYY-MM-DD --to YYYY-MM-DD --kind F|E [--lines]\n"
     "                     [--format table|csv|json|xls] [--output FILE]\n"
     "Lists the orders of a company whose invoicing (F) or emission (E) date falls in the\n"
     "period, as the order query screen does; --lines lists their lines instead. The xls\n"
     "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
-    "file, so a name ending in .xlsx is written ending in .xls instead.\n";
+    "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
+    "(the role password) are the folder's own, or FILE (or the file named by\n"
+    "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database.\n";
 
 struct UsageError : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
 struct OrdersOptions : OrderFilter {
-    std::string folder;
+    std::string database;  // a folder or a server URI
+    std::string settings;
     std::string user;
     double company = 0;
     double client = 0;
@@ -76,8 +80,9 @@ OrdersOptions parse(const CommandArgs& args) {
             o.lines = true;
             continue;
         }
-        static const char* const valued[] = {"--db", "--user", "--company", "--client", "--from",
-                                             "--to", "--kind", "--format",  "--output"};
+        static const char* const valued[] = {"--db",   "--settings", "--user",   "--company",
+                                             "--client", "--from",   "--to",     "--kind",
+                                             "--format", "--output"};
         if (std::find(std::begin(valued), std::end(valued), a) == std::end(valued)) {
             throw UsageError("unknown option '" + a + "'");
         }
@@ -91,7 +96,8 @@ OrdersOptions parse(const CommandArgs& args) {
             throw UsageError(std::string(required) + " is required");
         }
     }
-    o.folder = given["--db"];
+    o.database = given["--db"];
+    o.settings = given.count("--settings") ? given["--settings"] : "";
     o.user = given["--user"];
     o.company = numberOption("--company", given["--company"]);
     o.client = given.count("--client") ? numberOption("--client", given["--client"]) : 0;
@@ -120,12 +126,22 @@ OrdersOptions parse(const CommandArgs& args) {
         throw UsageError(
             "--output is for --format xls; the other formats print to standard output");
     }
-    for (const std::string* value : {&o.folder, &o.user}) {
+    for (const std::string* value : {&o.database, &o.user}) {
         if (value->find_first_of("\r\n") != std::string::npos) {
             throw UsageError("--db and --user take a single line");
         }
     }
     return o;
+}
+
+// The settings the library reads: a folder's own file, or the one given for a server.
+LibrarySettings librarySettings(const OrdersOptions& options) {
+    if (!options.settings.empty())
+        return LibrarySettings::fromFile(options.settings);
+    if (db::postgres::isServerUri(options.database))
+        return LibrarySettings::fromEnvironment();
+    return LibrarySettings::fromFile(
+        (std::filesystem::path(options.database) / erpdb::settingsFileName).string());
 }
 
 // The order view as the screen shows it, collapsed, written through the screen's export.
@@ -171,11 +187,9 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         err << "erpctl orders: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    const std::filesystem::path settings =
-        std::filesystem::path(options.folder) / erpdb::settingsFileName;
-    TDataModule_Library module(LibrarySettings::fromFile(settings));
+    TDataModule_Library module(librarySettings(options));
     module.Database1.setParams(
-        db::ParamList({"SERVER NAME=" + options.folder, "USER NAME=" + options.user,
+        db::ParamList({"SERVER NAME=" + options.database, "USER NAME=" + options.user,
                        "DEFAULT COMPANY=" + core::formatGeneral(options.company)}));
     OrderQueryData data(options);
     data.reload();

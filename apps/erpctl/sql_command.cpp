@@ -9,13 +9,15 @@
 namespace {
 
 const char* const usage =
-    "usage: erpctl sql --db DIR --user NAME STATEMENT\n"
-    "Runs one Oracle SQL statement on the database folder DIR as database user NAME.\n"
+    "usage: erpctl sql --db DIR|URI --user NAME STATEMENT\n"
+    "Runs one Oracle SQL statement as database user NAME on the database folder DIR or on the\n"
+    "PostgreSQL database of URI (postgresql://HOST:PORT/DATABASE?passfile=FILE; the login's\n"
+    "password comes from libpq's password file or PGPASSWORD, never from the command line).\n"
     "A query prints its rows as CSV with a header; any other statement prints the number\n"
     "of rows it changed.\n";
 
 struct SqlOptions {
-    std::string folder;
+    std::string database;  // a folder or a server URI
     std::string user;
     std::string statement;
 };
@@ -24,14 +26,14 @@ bool parseOptions(const CommandArgs& args, SqlOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if ((arg == "--db" || arg == "--user") && i + 1 < args.size()) {
-            (arg == "--db" ? options.folder : options.user) = args[++i];
+            (arg == "--db" ? options.database : options.user) = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.statement.empty()) {
             options.statement = arg;
         } else {
             return false;
         }
     }
-    return !options.folder.empty() && !options.user.empty() && !options.statement.empty();
+    return !options.database.empty() && !options.user.empty() && !options.statement.empty();
 }
 
 // A connection parameter value cannot carry a line break: it would start another parameter.
@@ -54,7 +56,7 @@ bool isQuery(const std::string& statement) {
 
 int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     SqlOptions options;
-    if (!parseOptions(args, options) || !isSingleLine(options.folder) ||
+    if (!parseOptions(args, options) || !isSingleLine(options.database) ||
         !isSingleLine(options.user)) {
         err << usage;
         return 2;
@@ -62,7 +64,7 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     db::Database database("erpctl_sql");
     database.setDriverName("ORACLE");
     database.setParams(
-        db::ParamList::fromText("SERVER NAME=" + options.folder + "\r\nUSER NAME=" + options.user));
+        db::ParamList::fromText("SERVER NAME=" + options.database + "\r\nUSER NAME=" + options.user));
     database.open();
     db::Query query("erpctl_sql");
     query.setSql(options.statement);

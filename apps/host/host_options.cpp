@@ -17,13 +17,17 @@ int integerOption(const std::string& option, const std::string& value) {
 }  // namespace
 
 const char* hostUsage() {
-    return "usage: erphost [--db DIR] [--user NAME] [--language N] [--company N] [--modeless]\n"
-           "               [--screenshot FILE] [--help]\n"
+    return "usage: erphost [--db DIR|URI] [--settings FILE] [--user NAME] [--language N]\n"
+           "               [--company N] [--modeless] [--screenshot FILE] [--help]\n"
            "\n"
            "Loads the order query library, hands it a connection to the ERP database and shows\n"
-           "the order query screen. Without --db it uses the demo database in the user's data\n"
-           "folder, creating it on first run and dating its latest invoices today.\n"
+           "the order query screen. Without --db or --settings it uses the demo database in the\n"
+           "user's data folder, creating it on first run and dating its latest invoices today.\n"
            "\n"
+           "  --db DIR|URI   a database folder, or a PostgreSQL database as\n"
+           "                 postgresql://HOST:PORT/DATABASE?passfile=FILE\n"
+           "  --settings FILE  the ERP database's settings (the role password, and the server\n"
+           "                 when --db is not given); a folder's own file by default\n"
            "  --language N   1 Portuguese (the default), 2 Spanish, 3 English\n"
            "  --company N    the session's company (default 1)\n"
            "  --modeless     show the screen without waiting; the host ends when it closes\n"
@@ -41,7 +45,9 @@ HostOptions parseHostOptions(const std::vector<std::string>& args) {
             return args[++i];
         };
         if (a == "--db") {
-            options.databaseFolder = value();
+            options.database = value();
+        } else if (a == "--settings") {
+            options.settings = value();
         } else if (a == "--user") {
             options.user = value();
         } else if (a == "--language") {

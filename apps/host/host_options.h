@@ -6,7 +6,11 @@
 
 // What erphost was asked to do.
 struct HostOptions {
-    std::string databaseFolder;  // empty: the demo database in the user's data folder
+    // A database folder or a PostgreSQL URI; empty: the settings' SERVER NAME, or the demo
+    // database in the user's data folder.
+    std::string database;
+    std::string settings;  // the settings file; empty: the folder's own
+
     std::string user;            // empty: the demo database's user
     int language = 1;
     int company = 1;

@@ -9,6 +9,8 @@
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
 #include "platform/core/errors.h"
+#include "platform/core/whole_file.h"
+#include "platform/db/postgres/server_uri.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -25,25 +27,35 @@ bool holdsDatabase(const fs::path& folder) {
     return false;
 }
 
-db::ParamList readSettings(const fs::path& folder) {
-    const fs::path file = folder / erpdb::settingsFileName;
+db::ParamList readSettingsFile(const fs::path& file) {
+    try {
+        return db::ParamList::fromText(core::readWholeFile(file.string(), 1024 * 1024));
+    } catch (const core::Error& error) {
+        throw core::Error("Cannot read the settings file \"" + file.string() + "\": " + error.what());
+    }
+}
+
+// The settings of a run: --settings, else a folder's own file, else (a server) the file the
+// library is pointed at already. The library reads the same file.
+db::ParamList readSettings(const std::string& database, const HostOptions& options) {
+    if (!options.settings.empty()) {
+        if (!fs::exists(options.settings)) {
+            throw core::Error("The settings file \"" + options.settings + "\" does not exist");
+        }
+        setenv("CONSULTAPEDIDOS_SETTINGS", options.settings.c_str(), 1);
+        return readSettingsFile(options.settings);
+    }
+    if (db::postgres::isServerUri(database)) {
+        const char* file = std::getenv("CONSULTAPEDIDOS_SETTINGS");
+        return file && *file && fs::exists(file) ? readSettingsFile(file) : db::ParamList();
+    }
+    const fs::path file = fs::path(database) / erpdb::settingsFileName;
     std::error_code ec;
     if (!fs::exists(file, ec)) {
         return {};
     }
-    // The library reads the same file; the host points it there unless told otherwise.
     setenv("CONSULTAPEDIDOS_SETTINGS", file.c_str(), 0);
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) {
-        throw core::Error("Cannot read the settings file \"" + file.string() + "\"");
-    }
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) {
-        text.append(buf, n);
-    }
-    std::fclose(in);
-    return db::ParamList::fromText(text);
+    return readSettingsFile(file);
 }
 
 }  // namespace
@@ -59,16 +71,28 @@ void ensureDemoDatabase(const fs::path& folder, std::ostream& out) {
     erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
 }
 
-HostSession::HostSession(const fs::path& folder, const HostOptions& options) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        throw core::Error("The database folder '" + folder.string() + "' does not exist");
+std::string chosenDatabase(const HostOptions& options) {
+    if (!options.database.empty() || options.settings.empty()) {
+        return options.database;
     }
-    const db::ParamList settings = readSettings(folder);
+    const std::string server =
+        readSettingsFile(options.settings).value("SERVER NAME").value_or("");
+    if (server.empty()) {
+        throw core::Error("The settings file \"" + options.settings + "\" names no SERVER NAME");
+    }
+    return server;
+}
+
+HostSession::HostSession(const std::string& database, const HostOptions& options) {
+    std::error_code ec;
+    if (!db::postgres::isServerUri(database) && !fs::is_directory(database, ec)) {
+        throw core::Error("The database folder '" + database + "' does not exist");
+    }
+    const db::ParamList settings = readSettings(database, options);
     const std::string user =
         options.user.empty() ? settings.value("USER NAME").value_or("") : options.user;
     database_.setDriverName("ORACLE");
-    database_.setParams(db::ParamList({"SERVER NAME=" + folder.string(), "USER NAME=" + user}));
+    database_.setParams(db::ParamList({"SERVER NAME=" + database, "USER NAME=" + user}));
     database_.open();
     if (const auto password = settings.value("ROLE PASSWORD")) {
         run("SET ROLE VORTA_USER IDENTIFIED BY " + *password);
@@ -78,7 +102,7 @@ HostSession::HostSession(const fs::path& folder, const HostOptions& options) {
     company.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
     company.paramByName("empresa").setAsFloat(options.company);
     company.execSql();
-    writeSessionRows(folder, options);
+    writeSessionRows(database, options);
 }
 
 void HostSession::run(const std::string& sql) {
@@ -87,9 +111,14 @@ void HostSession::run(const std::string& sql) {
     query.execSql();
 }
 
-void HostSession::writeSessionRows(const fs::path& folder, const HostOptions& options) {
+void HostSession::writeSessionRows(const std::string& database, const HostOptions& options) {
+    // The session table is readable by every user of the database: a server's URI goes in
+    // without any credentials it may carry.
+    const std::string server = db::postgres::isServerUri(database)
+                                   ? db::postgres::uriWithoutCredentials(database)
+                                   : database;
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"SERVER NAME", folder.string()},
+        {"SERVER NAME", server},
         {"USER NAME", database_.params().value("USER NAME").value_or("")},
         {"LANGUAGE", std::to_string(options.language)},
         {"DEFAULT COMPANY", std::to_string(options.company)},

@@ -67,12 +67,12 @@ void showScreen(LibraryLoader& library, const HostOptions& options, void* handle
 }
 
 int run(const HostOptions& options) {
-    const fs::path folder =
-        options.databaseFolder.empty() ? defaultDatabaseFolder() : fs::path(options.databaseFolder);
-    if (options.databaseFolder.empty()) {
-        ensureDemoDatabase(folder, std::cout);
+    std::string database = chosenDatabase(options);
+    if (database.empty()) {
+        database = defaultDatabaseFolder().string();
+        ensureDemoDatabase(database, std::cout);
     }
-    HostSession session(folder, options);
+    HostSession session(database, options);
     LibraryLoader library(libraryPath());
     library.run([&] { showScreen(library, options, session.handle()); });
     return 0;

@@ -3,6 +3,14 @@
 // (E) date. "Oracle" runs the screen's own data code on the translated Oracle statements;
 // "HandWritten" runs the same two lists written by hand for SQLite, in the same run, as the
 // yardstick. The year cases also run one reload in a fresh process and report its peak memory.
+//
+// "Server" runs both ways on the same demo in a PostgreSQL database, when ERP_BENCH_POSTGRES
+// names one that an administrator may fill (a URI as erpctl demo-db create takes it); the demo
+// is made there on first use and kept, its settings beside the folder's. With the test run's
+// private server:
+//   tests/postgres/private_server.sh start STATE && . STATE/server.env &&
+//   ERP_BENCH_POSTGRES="postgresql:///erp_bench?host=$ERP_PG_SOCKET&port=$ERP_PG_PORT&user=$ERP_PG_ADMIN"
+//   \ build/bench/bench/orders/order_list_bench
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,14 +21,21 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "bench/orders/hand_written_order_lists.h"
+#include "bench/orders/postgres_spelling.h"
 #include "erpdb/demo_database.h"
 #include "erpdb/role_password.h"
+#include "erpdb/server_demo_database.h"
 #include "host/data_module.h"
 #include "orders/order_query_data.h"
 #include "platform/core/date_time.h"
+#include "platform/core/percent_encoding.h"
+#include "platform/core/whole_file.h"
 #include "platform/db/database.h"
+#include "platform/db/oracle/oracle_postgres_dialect.h"
+#include "platform/db/postgres/pg_connection.h"
 #include "platform/db/query.h"
 
 extern char** environ;
@@ -42,6 +57,58 @@ const fs::path& largeDemoFolder() {
         return path;
     }();
     return folder;
+}
+
+// Where one engine's copy of the large demo is: what the library's settings name, and what the
+// hand-written lists log in with.
+struct DemoDatabase {
+    std::string driver;      // of the hand-written lists
+    std::string serverName;  // the hand-written lists' SERVER NAME
+    fs::path settings;       // the library's settings
+    std::string librarySettingsServer() const {
+        return db::ParamList::fromText(core::readWholeFile(settings, 1024 * 1024))
+            .value("SERVER NAME")
+            .value_or("");
+    }
+};
+
+DemoDatabase folderDemo() {
+    return {"SQLITE", largeDemoFolder().string(), largeDemoFolder() / erpdb::settingsFileName};
+}
+
+// Whether the database holds the demo's orders: settings kept from an earlier run may name a
+// server that has gone since.
+bool holdsOrders(const std::string& adminUri) {
+    try {
+        db::postgres::PgConnection connection({adminUri, "", "", ""}, "");
+        return connection.run("SELECT 1 FROM \"VORTA_VEN\".\"PEDIDO\" LIMIT 1").rows() == 1;
+    } catch (const db::DatabaseError&) {
+        return false;
+    }
+}
+
+// The large demo on the server ERP_BENCH_POSTGRES names; nullopt when it names none.
+const std::optional<DemoDatabase>& serverDemo() {
+    static const std::optional<DemoDatabase> demo = []() -> std::optional<DemoDatabase> {
+        const char* admin = std::getenv("ERP_BENCH_POSTGRES");
+        if (!admin || !*admin)
+            return std::nullopt;
+        const fs::path settings = fs::temp_directory_path() / "erp_large_demo_seed1_server.ini";
+        if (!fs::exists(settings) || !holdsOrders(admin)) {
+            fs::remove(settings);
+            fs::remove(erpdb::passwordFileOf(settings));
+            erpdb::createServerDemoDatabase(admin, erpdb::DemoSize::Large, 1, settings);
+        }
+        // The hand-written lists run with the session settings the library's sessions have.
+        const std::string options =
+            core::percentEncoded(db::OraclePostgresDialect().sessionOptions());
+        const std::string uri(admin);
+        return DemoDatabase{
+            "POSTGRESQL",
+            uri + (uri.find('?') == std::string::npos ? "?" : "&") + "options=" + options,
+            settings};
+    }();
+    return demo;
 }
 
 struct Period : OrderFilter {
@@ -79,9 +146,10 @@ ListTotals readLists(db::Query& orders, db::Query& lines) {
 // The screen's data code on the data module's session, as the command and the screen use it.
 class ScreenLists {
   public:
-    explicit ScreenLists(const Period& period) : period_(period) {
+    ScreenLists(const Period& period, const DemoDatabase& demo)
+        : period_(period), module_(LibrarySettings::fromFile(demo.settings.string())) {
         module_.Database1.setParams(
-            db::ParamList({"SERVER NAME=" + largeDemoFolder().string(), "USER NAME=DEMO"}));
+            db::ParamList({"SERVER NAME=" + demo.librarySettingsServer(), "USER NAME=DEMO"}));
     }
     ListTotals reload() {
         data_.reload();
@@ -90,24 +158,26 @@ class ScreenLists {
 
   private:
     Period period_;
-    TDataModule_Library module_{
-        LibrarySettings::fromFile((largeDemoFolder() / erpdb::settingsFileName).string())};
+    TDataModule_Library module_;
     OrderQueryData data_{period_};
 };
 
-// The hand-written pair on a plain SQLite session of the same folder.
+// The hand-written pair on a plain session of the same database, without the dialect.
 class HandWrittenLists {
   public:
-    explicit HandWrittenLists(const Period& period) : period_(period) {
-        database_.setDriverName("SQLITE");
-        database_.setParams(db::ParamList::fromText("SERVER NAME=" + largeDemoFolder().string() +
-                                                    "\r\nUSER NAME=DEMO"));
+    HandWrittenLists(const Period& period, const DemoDatabase& demo) : period_(period) {
+        database_.setDriverName(demo.driver);
+        database_.setParams(db::ParamList({"SERVER NAME=" + demo.serverName}));
         database_.open();
         const bool emission = period.kind == "E";
-        orders_.setSql(emission ? erpdb_bench::handOrderListByEmission
-                                : erpdb_bench::handOrderListByInvoicing);
-        lines_.setSql(emission ? erpdb_bench::handLineListByEmission
-                               : erpdb_bench::handLineListByInvoicing);
+        const bool server = demo.driver == "POSTGRESQL";
+        auto spelled = [server](const std::string& sql) {
+            return server ? erpdb_bench::postgresSpelling(sql) : sql;
+        };
+        orders_.setSql(spelled(emission ? erpdb_bench::handOrderListByEmission
+                                        : erpdb_bench::handOrderListByInvoicing));
+        lines_.setSql(spelled(emission ? erpdb_bench::handLineListByEmission
+                                       : erpdb_bench::handLineListByInvoicing));
     }
     ListTotals reload() {
         orders_.close();
@@ -140,7 +210,7 @@ Period periodOf(const benchmark::State& state) {
 // Runs one year's reload in a fresh process and returns that process's peak resident set.
 // The child reports its own VmHWM: the rusage of a spawned child would also count the pages
 // of this process, which it shares until it runs the program anew.
-double peakMegabytesOfOneReload(const char* way, const std::string& kind) {
+double peakMegabytesOfOneReload(const std::string& way, const std::string& kind) {
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::string option = kPeakRunOption;
     std::string wayArg = way;
@@ -184,9 +254,13 @@ std::string peakKilobytes() {
 }
 
 template <typename Lists>
-void runReloads(benchmark::State& state, const char* way) {
+void runReloads(benchmark::State& state, const std::string& way, bool onServer) {
     const Period period = periodOf(state);
-    Lists lists(period);
+    if (onServer && !serverDemo()) {
+        state.SkipWithError("ERP_BENCH_POSTGRES names no PostgreSQL database");
+        return;
+    }
+    Lists lists(period, onServer ? *serverDemo() : folderDemo());
     ListTotals totals;
     for (auto _ : state) {
         totals = lists.reload();
@@ -195,15 +269,22 @@ void runReloads(benchmark::State& state, const char* way) {
     state.counters["lines"] = static_cast<double>(totals.lines);
     state.counters["value"] = totals.value;
     if (period.months == 12) {
-        state.counters["peak_MB"] = peakMegabytesOfOneReload(way, period.kind);
+        state.counters["peak_MB"] =
+            peakMegabytesOfOneReload(way + (onServer ? "-server" : ""), period.kind);
     }
 }
 
 void BM_OrderAndLineListsOracle(benchmark::State& state) {
-    runReloads<ScreenLists>(state, "oracle");
+    runReloads<ScreenLists>(state, "oracle", false);
 }
 void BM_OrderAndLineListsHandWritten(benchmark::State& state) {
-    runReloads<HandWrittenLists>(state, "hand");
+    runReloads<HandWrittenLists>(state, "hand", false);
+}
+void BM_OrderAndLineListsOracleServer(benchmark::State& state) {
+    runReloads<ScreenLists>(state, "oracle", true);
+}
+void BM_OrderAndLineListsHandWrittenServer(benchmark::State& state) {
+    runReloads<HandWrittenLists>(state, "hand", true);
 }
 
 // Arguments: kind (0 = F, 1 = E), months (1 = December, 12 = the year). Each kind and period
@@ -219,13 +300,23 @@ BENCHMARK(BM_OrderAndLineListsOracle)->Apply(periods)->Args({1, 1});
 BENCHMARK(BM_OrderAndLineListsHandWritten)->Apply(periods)->Args({1, 1});
 BENCHMARK(BM_OrderAndLineListsOracle)->Apply(periods)->Args({1, 12});
 BENCHMARK(BM_OrderAndLineListsHandWritten)->Apply(periods)->Args({1, 12});
+BENCHMARK(BM_OrderAndLineListsOracleServer)->Apply(periods)->Args({0, 1});
+BENCHMARK(BM_OrderAndLineListsHandWrittenServer)->Apply(periods)->Args({0, 1});
+BENCHMARK(BM_OrderAndLineListsOracleServer)->Apply(periods)->Args({0, 12});
+BENCHMARK(BM_OrderAndLineListsHandWrittenServer)->Apply(periods)->Args({0, 12});
+BENCHMARK(BM_OrderAndLineListsOracleServer)->Apply(periods)->Args({1, 1});
+BENCHMARK(BM_OrderAndLineListsHandWrittenServer)->Apply(periods)->Args({1, 1});
+BENCHMARK(BM_OrderAndLineListsOracleServer)->Apply(periods)->Args({1, 12});
+BENCHMARK(BM_OrderAndLineListsHandWrittenServer)->Apply(periods)->Args({1, 12});
 
 // The child of peakMegabytesOfOneReload: one reload of the year, then exit.
 int runOneReload(const std::string& way, const std::string& kind) {
     Period period;
     period.kind = kind;
-    const ListTotals totals =
-        way == "oracle" ? ScreenLists(period).reload() : HandWrittenLists(period).reload();
+    const bool onServer = way.size() > 7 && way.substr(way.size() - 7) == "-server";
+    const DemoDatabase demo = onServer ? *serverDemo() : folderDemo();
+    const ListTotals totals = way.rfind("oracle", 0) == 0 ? ScreenLists(period, demo).reload()
+                                                          : HandWrittenLists(period, demo).reload();
     std::cout << peakKilobytes() << std::endl;
     return totals.orders > 0 ? 0 : 1;
 }
@@ -241,6 +332,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     largeDemoFolder();
+    serverDemo();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

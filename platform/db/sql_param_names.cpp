@@ -36,10 +36,9 @@ size_t skipComment(std::string_view sql, size_t pos) {
     return end == std::string_view::npos ? sql.size() : end + 2;
 }
 
-}  // namespace
-
-std::vector<std::string> sqlParamNames(std::string_view sql) {
-    std::vector<std::string> names;
+// Calls `found(start, end)` for every parameter reference, ":" included.
+template <typename Found>
+void scanParams(std::string_view sql, Found found) {
     size_t i = 0;
     while (i < sql.size()) {
         const char c = sql[i];
@@ -53,17 +52,51 @@ std::vector<std::string> sqlParamNames(std::string_view sql) {
             while (end < sql.size() && isNameChar(sql[end])) {
                 ++end;
             }
-            std::string name(sql.substr(i + 1, end - i - 1));
-            if (std::none_of(names.begin(), names.end(),
-                             [&](const std::string& n) { return equalsIgnoreCase(n, name); })) {
-                names.push_back(std::move(name));
-            }
+            found(i, end);
             i = end;
         } else {
             i += (c == ':' && next == ':') ? 2 : 1;
         }
     }
+}
+
+// The position of `name` in `names`, matched without regard to case; names.size() if absent.
+size_t indexOf(const std::vector<std::string>& names, std::string_view name) {
+    size_t k = 0;
+    while (k < names.size() && !equalsIgnoreCase(names[k], name)) {
+        ++k;
+    }
+    return k;
+}
+
+}  // namespace
+
+std::vector<std::string> sqlParamNames(std::string_view sql) {
+    std::vector<std::string> names;
+    scanParams(sql, [&](size_t start, size_t end) {
+        const std::string_view name = sql.substr(start + 1, end - start - 1);
+        if (indexOf(names, name) == names.size()) {
+            names.emplace_back(name);
+        }
+    });
     return names;
+}
+
+NumberedParams numberParams(std::string_view sql) {
+    NumberedParams out;
+    size_t copied = 0;
+    scanParams(sql, [&](size_t start, size_t end) {
+        const std::string_view name = sql.substr(start + 1, end - start - 1);
+        const size_t k = indexOf(out.names, name);
+        if (k == out.names.size()) {
+            out.names.emplace_back(name);
+        }
+        out.sql += sql.substr(copied, start - copied);
+        out.sql += "$" + std::to_string(k + 1);
+        copied = end;
+    });
+    out.sql += sql.substr(copied);
+    return out;
 }
 
 }  // namespace db

@@ -12,4 +12,12 @@ namespace db {
 // parameter.
 std::vector<std::string> sqlParamNames(std::string_view sql);
 
+// A statement whose parameter references are numbered instead ($1, $2, ...; every reference to
+// a name gets the same number), with the names in number order.
+struct NumberedParams {
+    std::string sql;
+    std::vector<std::string> names;
+};
+NumberedParams numberParams(std::string_view sql);
+
 }  // namespace db

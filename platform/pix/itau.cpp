@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "platform/core/percent_encoding.h"
 #include "platform/pix/transfer.h"
 
 namespace pix {
@@ -65,8 +66,8 @@ std::string certificateUrl(TipoAmbiente ambiente, const ItauHosts& hosts,
 }
 
 std::string tokenRequestBody(const std::string& clientId, const std::string& clientSecret) {
-    return "grant_type=client_credentials&client_id=" + urlEncode(clientId) +
-           "&client_secret=" + urlEncode(clientSecret);
+    return "grant_type=client_credentials&client_id=" + core::percentEncoded(clientId) +
+           "&client_secret=" + core::percentEncoded(clientSecret);
 }
 
 void addHeaders(http::Headers& headers, const std::string& correlationId, TipoAmbiente ambiente,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/configured_limit.h"
+#include "platform/core/percent_encoding.h"
 #include "platform/pix/answer.h"
 #include "platform/pix/endpoint.h"
 #include "platform/pix/redirect.h"
@@ -202,11 +203,12 @@ std::string Psp::CalcularURLEndPoint(const std::string& endpoint) {
     }
     url += trim(endpoint);
     for (const std::string& param : URLPathParams) {
-        url += "/" + urlEncode(param);
+        url += "/" + core::percentEncoded(param);
     }
     std::string query;
     for (const auto& [name, value] : URLQueryParams) {
-        query += (query.empty() ? "" : "&") + urlEncode(name) + "=" + urlEncode(value);
+        query += (query.empty() ? "" : "&") + core::percentEncoded(name) + "=" +
+                 core::percentEncoded(value);
     }
     if (!query.empty()) {
         url += "?" + query;

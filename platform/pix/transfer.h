@@ -18,9 +18,6 @@ constexpr size_t kMaxInflatedBytes = 64u << 20;
 std::string decodeBody(const std::string& body, std::string_view contentEncoding,
                        size_t maxInflatedBytes);
 
-// Percent-encoding of everything but the unreserved characters.
-std::string urlEncode(std::string_view text);
-
 // "{XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}", a random (version 4) GUID.
 std::string newGuid();
 

@@ -9,26 +9,17 @@
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_functions.h"
 #include "platform/db/oracle/oracle_translator.h"
-#include "platform/db/sql_lines.h"
-#include "search/marked_statement.h"
-#include "search/search_condition.h"
 #include "tests/erpdb/demo_folder.h"
+#include "tests/search/client_name_search.h"
 
 namespace search_test {
 namespace {
 
-const std::string kClientLookup =
-    "SELECT DISTINCT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\" "
-    "FROM VORTA_FIN.CLIENTE C";
-
 // The statement the word search runs for `typed`, as the engine receives it.
 std::string translatedSearch(search::CaseMode mode, const std::string& typed,
                              const std::string& operador) {
-    db::SqlLines sql;
-    search::buildMarkedStatement(sql, search::kPlainFrame, kClientLookup);
-    search::replaceSearchCondition(sql, search::whereItem("Razão Social", typed, mode, operador));
-    search::replaceOrdering(sql, "Razão Social");
-    return db::oracle::translateStatement(sql.text(), {}).statements.at(0);
+    const std::string sql = clientSearch("Razão Social", typed, mode, operador, "Razão Social");
+    return db::oracle::translateStatement(sql, {}).statements.at(0);
 }
 
 // SQLite's plan for `sql` on the client schema of the small demo, one line per step.
@@ -55,17 +46,10 @@ std::string planOf(const std::string& sql) {
     return steps;
 }
 
-struct SearchCase {
-    search::CaseMode mode;
-    const char* operador;
-    const char* typed;
-    const char* index;  // none: the search reads the table, which costs less than the index
-};
-
-class ClientSearchIndex : public ::testing::TestWithParam<SearchCase> {};
+class ClientSearchIndex : public ::testing::TestWithParam<NameSearchCase> {};
 
 TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexAnyOtherTheTable) {
-    const SearchCase& c = GetParam();
+    const NameSearchCase& c = GetParam();
     const std::string sql = translatedSearch(c.mode, c.typed, c.operador);
     const std::string plan = planOf(sql);
     SCOPED_TRACE(sql);
@@ -79,17 +63,7 @@ TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexAnyOtherTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CaseModes, ClientSearchIndex,
-    ::testing::Values(SearchCase{search::CaseMode::Maiusculas, "Iniciado", "padaria",
-                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
-                      SearchCase{search::CaseMode::Minusculas, "Iniciado", "PADARIA",
-                                 "CLIENTE_RAZAO_SOCIAL_MINUSCULAS"},
-                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "ação",
-                                 "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS"},
-                      SearchCase{search::CaseMode::Maiusculas, "Contendo", "padaria", nullptr},
-                      SearchCase{search::CaseMode::Maiusculas, "Finalizado", "ltda", nullptr},
-                      SearchCase{search::CaseMode::Maiusculas, "Iniciado", "%adaria", nullptr}));
+INSTANTIATE_TEST_SUITE_P(CaseModes, ClientSearchIndex, ::testing::ValuesIn(nameSearchCases()));
 
 }  // namespace
 }  // namespace search_test

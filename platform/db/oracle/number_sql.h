@@ -30,12 +30,6 @@ void setNumberForm(TranslatedExpr& e, const std::string& decimal);
 // number form built from their number forms.
 void carryNumberForm(TranslatedExpr& e, const std::string& decimal);
 
-// One operator of a chain and the term on its right: op is "+", "-", "*", "/" or "||".
-struct ChainLink {
-    std::string op;
-    TranslatedExpr term;
-};
-
 // first op1 term1 op2 term2 ...: the operators of one precedence level (+ - || or * /),
 // evaluated left to right. Each run of arithmetic is one calculator call and each run of ||
 // one concatenation; a run wraps the runs before it. The text is written once at the end, so

@@ -15,13 +15,6 @@
 namespace db {
 namespace {
 
-// Statements kept before the cache starts over; search dialogs build many distinct texts.
-constexpr size_t cacheLimit = 4096;
-
-// The longest statement the engine compiles (SQLite's own limit): a longer one could never run,
-// so it is refused before any time goes into it.
-constexpr size_t maxStatementBytes = 1000000;
-
 // A database folder may say that its server's clock is off: SYS.SERVER_CLOCK (OFFSET_SECONDS),
 // one row, the seconds the server runs ahead (negative: behind). SYSDATE follows it, so a
 // folder can stand for a server whose clock differs from the workstation's.
@@ -37,12 +30,6 @@ double serverClockOffsetDays(sqlite3* connection) {
     const double seconds =
         sqlite3_step(stmt.get()) == SQLITE_ROW ? sqlite3_column_double(stmt.get(), 0) : 0;
     return seconds / 86400.0;
-}
-
-// Statements that carry a secret are translated on every use and never kept.
-bool carriesSecret(std::string_view sql) {
-    const size_t start = sql.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && oracle::upper(sql.substr(start, 4)) == "SET ";
 }
 
 }  // namespace
@@ -111,30 +98,14 @@ void OracleDialect::publishViews(const oracle::CatalogueViews& views) {
 }
 
 std::shared_ptr<const Translation> OracleDialect::translate(std::string_view sql) {
-    if (sql.size() > maxStatementBytes) {
-        throw DatabaseError("Oracle dialect cannot translate a statement longer than " +
-                            std::to_string(maxStatementBytes) + " bytes");
-    }
-    const std::string key(sql);
-    {
-        std::lock_guard lock(mutex_);
-        const auto found = cache_.find(key);
-        if (found != cache_.end())
-            return found->second;
-    }
-    oracle::CatalogueViews views;
-    {
-        std::lock_guard lock(mutex_);
-        views = views_;
-    }
-    auto translation = std::make_shared<const Translation>(oracle::translateStatement(sql, views));
-    if (carriesSecret(sql))
-        return translation;
-    std::lock_guard lock(mutex_);
-    if (cache_.size() >= cacheLimit)
-        cache_.clear();
-    cache_.emplace(key, translation);
-    return translation;
+    return cache_.get(sql, [this](std::string_view text) {
+        oracle::CatalogueViews views;
+        {
+            std::lock_guard lock(mutex_);
+            views = views_;
+        }
+        return std::make_shared<const Translation>(oracle::translateStatement(text, views));
+    });
 }
 
 std::string OracleDialect::describeError(int sqliteCode, std::string_view message) const {

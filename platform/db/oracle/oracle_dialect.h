@@ -3,9 +3,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "platform/db/oracle/oracle_translator.h"
+#include "platform/db/oracle/translation_cache.h"
 #include "platform/db/sqlite_dialect.h"
 
 namespace db {
@@ -28,7 +28,7 @@ class OracleDialect : public SqliteDialect {
 
     std::mutex mutex_;
     oracle::CatalogueViews views_;
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> cache_;
+    oracle::TranslationCache<Translation> cache_;
 };
 
 }  // namespace db

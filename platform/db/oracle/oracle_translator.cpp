@@ -1,5 +1,3 @@
-#include "platform/db/oracle/oracle_translator.h"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,9 +6,8 @@
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/like_bounds.h"
 #include "platform/db/oracle/number_sql.h"
-#include "platform/db/oracle/outer_join.h"
 #include "platform/db/oracle/sql_tokenizer.h"
-#include "platform/db/oracle/translated_expr.h"
+#include "platform/db/oracle/translation_target.h"
 
 namespace db::oracle {
 namespace {
@@ -31,10 +28,6 @@ bool isReserved(const std::string& word) {
         "SET",    "VALUES", "INTO",  "CONNECT", "START",   "FOR",      "ESCAPE",    "USING",
         "WITH",   "SELECT", "BY",    "EXISTS",  "NATURAL", "DISTINCT", "MODEL",     "PIVOT"};
     return reserved.count(word) > 0;
-}
-
-std::string quoteLiteral(std::string_view text) {
-    return quoted(text, '\'');
 }
 
 std::string mergeOuter(const std::string& a, const std::string& b) {
@@ -69,22 +62,20 @@ class Translator {
     };
 
   public:
-    Translator(std::string_view sql, const CatalogueViews& views)
-        : sql_(sql), tokens_(tokenize(sql)), views_(views) {}
+    Translator(std::string_view sql, TranslationTarget& target)
+        : sql_(sql), tokens_(tokenize(sql)), target_(target) {}
 
-    Translation run() {
-        Translation result;
+    void run() {
         if (isWord("BEGIN") || isWord("DECLARE")) {
-            block(result);
+            block();
         } else {
-            result.statements.push_back(statement());
+            statement();
             if (isSymbol(";"))
                 take();
         }
         if (peek().kind != TokenKind::End) {
             throw DatabaseError("ORA-00933: SQL command not properly ended");
         }
-        return result;
     }
 
   private:
@@ -131,27 +122,23 @@ class Translator {
         }
         take();
     }
-    [[noreturn]] static void unsupported(const std::string& construct) {
-        throw DatabaseError("Oracle dialect cannot translate " + construct);
-    }
-
     // ---- statements ---------------------------------------------------------------------
 
-    std::string statement() {
+    void statement() {
         if (isWord("SELECT") || isWord("WITH") || isSymbol("("))
-            return query();
+            return target_.addStatement(query());
         if (isWord("INSERT"))
-            return insert();
+            return target_.addStatement(insert());
         if (isWord("UPDATE"))
-            return update();
+            return target_.addStatement(update());
         if (isWord("DELETE"))
-            return remove();
+            return target_.addStatement(remove());
         if (isWord("SET") && isWord("ROLE", 1))
             return setRole();
         if (isWord("COMMIT") || isWord("ROLLBACK")) {
             std::string word = upper(take().text);
             acceptWord("WORK");
-            return word;
+            return target_.addStatement(word);
         }
         if (peek().kind == TokenKind::End)
             throw DatabaseError("ORA-00900: invalid SQL statement");
@@ -159,10 +146,11 @@ class Translator {
     }
 
     // BEGIN call; DML; ... END;  A block holds routine calls, DML and NULL only.
-    void block(Translation& result) {
+    void block() {
         if (isWord("DECLARE"))
             unsupported("PL/SQL declarations (DECLARE)");
         take();
+        bool empty = true;
         while (!isWord("END")) {
             if (peek().kind == TokenKind::End) {
                 throw DatabaseError("PLS-00103: Encountered the symbol \"end-of-file\"");
@@ -170,13 +158,17 @@ class Translator {
             if (isWord("NULL") && isSymbol(";", 1)) {
                 take();
             } else if (isWord("INSERT")) {
-                result.statements.push_back(insert());
+                target_.addStatement(insert());
+                empty = false;
             } else if (isWord("UPDATE")) {
-                result.statements.push_back(update());
+                target_.addStatement(update());
+                empty = false;
             } else if (isWord("DELETE")) {
-                result.statements.push_back(remove());
+                target_.addStatement(remove());
+                empty = false;
             } else if (peek().kind == TokenKind::Word && !isPlsqlKeyword()) {
-                result.statements.push_back("SELECT " + routineCallStatement());
+                routineCallStatement();
+                empty = false;
             } else {
                 unsupported("the PL/SQL statement " + upper(peek().text));
             }
@@ -187,8 +179,8 @@ class Translator {
             take();  // END name;
         if (isSymbol(";"))
             take();
-        if (result.statements.empty())
-            result.statements.push_back("SELECT NULL WHERE 0");
+        if (empty)
+            target_.addNothing();
     }
 
     bool isPlsqlKeyword() const {
@@ -204,24 +196,22 @@ class Translator {
         return false;
     }
 
-    std::string routineCallStatement() {
-        std::vector<std::string> parts = dottedName();
-        std::string call = "oracle_call(" + quoteLiteral(joinName(parts));
-        if (isSymbol("(")) {
-            for (const TranslatedExpr& arg : arguments())
-                call += ", " + arg.sql;
-        }
-        return call + ")";
+    void routineCallStatement() {
+        const std::string name = joinName(dottedName());
+        std::vector<TranslatedExpr> args;
+        if (isSymbol("("))
+            args = arguments();
+        target_.addRoutineCall(name, args);
     }
 
-    std::string setRole() {
+    void setRole() {
         take();
         take();
         if (peek().kind != TokenKind::Word && peek().kind != TokenKind::QuotedName) {
             throw DatabaseError("ORA-01919: role does not exist");
         }
         const std::string role = joinName({nameText(take())});
-        std::string password = "NULL";
+        std::optional<std::string> password;
         if (acceptWord("IDENTIFIED")) {
             expectWord("BY", "ORA-00924: missing BY keyword");
             // The password runs to the end of the statement; it may start with digits.
@@ -237,15 +227,15 @@ class Translator {
             }
             if (text.empty())
                 throw DatabaseError("ORA-00988: missing or invalid password(s)");
-            password = quoteLiteral(text);
+            password = std::string(text);
         }
-        return "SELECT oracle_set_role(" + quoteLiteral(role) + ", " + password + ")";
+        target_.addSetRole(role, password);
     }
 
     std::string insert() {
         take();
         expectWord("INTO", "ORA-00925: missing INTO keyword");
-        std::string out = "INSERT INTO " + tableName();
+        std::string out = "INSERT INTO " + tableName().sql;
         if (isSymbol("(") && !(isWord("SELECT", 1) || isWord("WITH", 1)))
             out += " (" + columnList() + ")";
         if (acceptWord("VALUES")) {
@@ -262,7 +252,7 @@ class Translator {
 
     std::string update() {
         take();
-        std::string out = "UPDATE " + tableName();
+        std::string out = "UPDATE " + tableName().sql;
         if (peek().kind == TokenKind::Word && !isWord("SET"))
             out += " AS " + nameText(take());
         expectWord("SET", "ORA-00971: missing SET keyword");
@@ -285,7 +275,7 @@ class Translator {
     std::string remove() {
         take();
         acceptWord("FROM");
-        std::string out = "DELETE FROM " + tableName();
+        std::string out = "DELETE FROM " + tableName().sql;
         if (peek().kind == TokenKind::Word && !isWord("WHERE"))
             out += " AS " + nameText(take());
         return out + whereClause();
@@ -323,13 +313,13 @@ class Translator {
         return out;
     }
 
-    // A member of a compound query; SQLite takes no parentheses around one.
+    // A member of a compound query.
     std::string queryTerm() {
         if (isSymbol("(")) {
             take();
             std::string inner = query();
             expectSymbol(")");
-            return "SELECT * FROM (" + inner + ")";
+            return target_.parenthesizedTerm(inner);
         }
         return select();
     }
@@ -340,7 +330,9 @@ class Translator {
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
             out += "DISTINCT ";
         acceptWord("ALL");
+        const int aggregatesBefore = aggregates_;
         out += selectList();
+        const bool aggregated = aggregates_ != aggregatesBefore;
         expectWord("FROM", "ORA-00923: FROM keyword not found where expected");
         std::vector<FromItem> items = fromList();
         std::vector<TranslatedExpr> conditions;
@@ -354,11 +346,13 @@ class Translator {
         }
         if (isWord("CONNECT") || isWord("START"))
             unsupported("hierarchical queries (CONNECT BY)");
-        const JoinedFrom joined = joinFromList(items, conditions);
+        const std::string rowLimit = takeRowLimit(conditions);
+        const JoinedFrom joined = target_.joinFromList(items, conditions);
         out += " FROM " + joined.from;
         for (size_t i = 0; i < joined.where.size(); ++i) {
             out += (i == 0 ? " WHERE " : " AND ") + joined.where[i];
         }
+        const bool grouped = isWord("GROUP") || isWord("HAVING");
         if (isWord("GROUP") && isWord("BY", 1)) {
             take();
             take();
@@ -366,7 +360,30 @@ class Translator {
         }
         if (acceptWord("HAVING"))
             out += " HAVING " + condition().sql;
-        return out;
+        if (rowLimit.empty())
+            return out;
+        // ROWNUM counts the rows the FROM list and WHERE give, before grouping and ordering.
+        if (grouped || aggregated || (isWord("ORDER") && isWord("BY", 1)))
+            unsupported("ROWNUM limits with GROUP BY, aggregates or ORDER BY in the same query");
+        return out + " LIMIT " + rowLimit;
+    }
+
+    // The limit of a top-level ROWNUM <= n condition, taken out of the conditions.
+    std::string takeRowLimit(std::vector<TranslatedExpr>& conditions) {
+        std::string limit;
+        for (auto it = conditions.begin(); it != conditions.end();) {
+            if (it->rowLimit.empty()) {
+                ++it;
+                continue;
+            }
+            limit = limit.empty() ? it->rowLimit : target_.smallerLimit(limit, it->rowLimit);
+            it = conditions.erase(it);
+        }
+        for (const TranslatedExpr& c : conditions) {
+            if (c.kind == Kind::RowNumber)
+                unsupported("ROWNUM outside the select list and a ROWNUM <= n condition");
+        }
+        return limit;
     }
 
     std::string selectList() {
@@ -506,44 +523,37 @@ class Translator {
 
     FromItem fromItem() {
         FromItem item;
+        bool renamed = false;
         if (isSymbol("(")) {
             take();
-            item.sql = "(" + query() + ")";
+            item.source = "(" + query() + ")";
             expectSymbol(")");
         } else {
-            item.sql = tableName();
+            const TranslationTarget::TableName table = tableName();
+            item.source = table.sql;
+            renamed = table.renamed;
             item.alias = joinName({nameText(tokens_[pos_ - 1])});
         }
-        const std::string alias = optionalAlias();
+        item.sql = item.source;
+        std::string alias = optionalAlias();
+        if (alias.empty() && item.alias.empty())
+            alias = target_.subqueryAlias();
         if (!alias.empty()) {
             item.sql += " AS " + alias;
-            item.alias = alias.substr(1, alias.size() - 2);
-        } else if (item.sql.rfind("temp.", 0) == 0) {
+            item.alias = joinName({alias});
+        } else if (renamed) {
             item.sql += " AS " + quoteName(item.alias);
         }
         return item;
     }
 
-    // A table or view name; catalogue views and DUAL are renamed to where they live.
-    std::string tableName() {
+    // A table or view name, as the target names it.
+    TranslationTarget::TableName tableName() {
         std::vector<std::string> parts = dottedName();
         const std::string qualified = joinName(parts);
-        if (qualified == "DUAL" || qualified == "SYS.DUAL")
-            return "DUAL";
-        const auto view = parts.size() == 2 ? views_.find(qualified) : views_.end();
-        if (view != views_.end()) {
-            if (!view->second.empty()) {
-                throw DatabaseError("ORA-04063: view \"" + qualified +
-                                    "\" has errors: " + view->second);
-            }
-            return "temp." + quoteName(catalogueViewName(qualified));
-        }
-        if (parts.size() > 2)
+        if (parts.size() > 2 && qualified != "SYS.DUAL")
             throw DatabaseError("ORA-00942: table or view does not exist");
-        std::string out;
-        for (const std::string& p : parts)
-            out += (out.empty() ? "" : ".") + p;
-        return out;
+        return target_.tableName(parts);
     }
 
     // name[.name...] as SQLite text (quoted names kept as they are).
@@ -694,6 +704,8 @@ class Translator {
             TranslatedExpr e = combine(left, " " + sqliteOp + " ", right);
             if (const auto exact = exactComparison(left, sqliteOp, right))
                 e.sql = *exact;
+            if (left.kind == Kind::RowNumber || right.kind == Kind::RowNumber)
+                e.rowLimit = rowLimitOf(left, sqliteOp, right);
             return e;
         }
         const bool negated =
@@ -740,12 +752,16 @@ class Translator {
         }
         if (acceptWord("LIKE")) {
             TranslatedExpr pattern = additive();
-            TranslatedExpr e = combine(left, notText + " LIKE ", pattern);
+            TranslatedExpr text = left;
+            text.sql = target_.likeOperand(left);
+            TranslatedExpr e = combine(text, notText + " LIKE ", pattern);
             if (acceptWord("ESCAPE")) {
                 TranslatedExpr escape = additive();
                 e.sql += " ESCAPE " + escape.sql;
-            } else if (notText.empty()) {
-                boundByFixedStart(e, left, pattern);
+            } else {
+                e.sql += target_.defaultLikeEscape();
+                if (notText.empty() && boundableByFixedStart(left, pattern))
+                    e.sql = target_.likeWithinFixedStart(e.sql, left, pattern);
             }
             return e;
         }
@@ -760,19 +776,27 @@ class Translator {
         return left;
     }
 
-    // The values a pattern with a fixed start can match lie between that start and the first
-    // text after every text that begins with it: a range an index on the folded column
-    // serves, so a search of every client by the folded name need not fold each client. LIKE
-    // stays first and decides; the bounds are constants, evaluated once. Only folded text is
-    // bounded (a number or a date compares with text differently from how LIKE reads it), and
-    // only a folded column, whose text is short: the value is written three times.
-    static void boundByFixedStart(TranslatedExpr& like, const TranslatedExpr& value,
-                                  const TranslatedExpr& pattern) {
-        if (value.kind != Kind::FoldedColumn || pattern.kind != Kind::String ||
-            !hasFixedStart(pattern.sql))
-            return;
-        like.sql = "(" + like.sql + " AND " + value.sql + " >= oracle_like_floor(" + pattern.sql +
-                   ") AND " + value.sql + " < oracle_like_ceiling(" + pattern.sql + "))";
+    // The rows ROWNUM op right lets through, for the forms that only cut the rows short.
+    static std::string rowLimitOf(const TranslatedExpr& left, const std::string& op,
+                                  const TranslatedExpr& right) {
+        if (left.kind == Kind::RowNumber && right.kind != Kind::RowNumber) {
+            if (op == "<=")
+                return right.sql;
+            if (op == "<")
+                return "(" + right.sql + ") - 1";
+            if (op == "=" && right.sql == "1")
+                return "1";
+        }
+        unsupported("ROWNUM outside the select list and a ROWNUM <= n condition");
+    }
+
+    // A LIKE of folded text whose pattern has a fixed start: every match lies in the range that
+    // start allows, which an index on the folded column can serve. Only folded text (a number
+    // or a date compares with text differently from how LIKE reads it), and only a folded
+    // column, whose text is short: the embedded engine writes the value three times.
+    static bool boundableByFixedStart(const TranslatedExpr& value, const TranslatedExpr& pattern) {
+        return value.kind == Kind::FoldedColumn && pattern.kind == Kind::String &&
+               hasFixedStart(pattern.sql);
     }
 
     // Without a fixed start the range is everything, and an index walk over it would cost
@@ -804,16 +828,16 @@ class Translator {
     // Oracle compares a number with text by converting the text; SQLite would compare them as
     // different types. Columns convert through their declared affinity; bare parameters and
     // literals facing a number are converted here.
-    static void convertForComparison(TranslatedExpr& a, TranslatedExpr& b) {
+    void convertForComparison(TranslatedExpr& a, TranslatedExpr& b) {
         toNumberFacing(a, b);
         toNumberFacing(b, a);
     }
 
-    static void toNumberFacing(TranslatedExpr& value, const TranslatedExpr& number) {
+    void toNumberFacing(TranslatedExpr& value, const TranslatedExpr& number) {
         if (number.kind != Kind::Number)
             return;
         if (value.kind == Kind::Parameter || value.kind == Kind::String) {
-            value.sql = convertedToNumber(value);
+            value.sql = target_.toNumber(value);
             value.kind = Kind::Other;
         }
     }
@@ -839,14 +863,14 @@ class Translator {
         return chain(std::move(first), std::move(links));
     }
 
-    static TranslatedExpr chain(TranslatedExpr first, std::vector<ChainLink> links) {
+    TranslatedExpr chain(TranslatedExpr first, std::vector<ChainLink> links) {
         if (links.empty())
             return first;
         TranslatedExpr qualified;
         absorb(qualified, first);
         for (const ChainLink& link : links)
             absorb(qualified, link.term);
-        TranslatedExpr e = operatorChain(std::move(first), std::move(links));
+        TranslatedExpr e = target_.chain(std::move(first), std::move(links));
         e.qualifiers = std::move(qualified.qualifiers);
         e.outerQualifier = std::move(qualified.outerQualifier);
         return e;
@@ -858,7 +882,7 @@ class Translator {
             const Nesting nesting(depth_);
             TranslatedExpr operand = unary();
             if (minus && !operand.decimalSql.empty())
-                return negation(operand);
+                return target_.negation(operand);
             if (minus) {
                 operand.sql = "-" + operand.sql;
                 if (operand.kind != Kind::Number)
@@ -879,7 +903,7 @@ class Translator {
                 take();
                 e.sql = std::string(t.text);
                 e.kind = Kind::Number;
-                keepLiteralDigits(e);
+                target_.numberLiteral(e);
                 return e;
             case TokenKind::String:
                 take();
@@ -889,7 +913,7 @@ class Translator {
                 return e;
             case TokenKind::Parameter:
                 take();
-                e.sql = std::string(t.text);
+                e.sql = target_.parameter(t.text.substr(1));
                 e.kind = Kind::Parameter;
                 return e;
             case TokenKind::Symbol:
@@ -939,17 +963,25 @@ class Translator {
                 if (word == "SYSDATE" || word == "CURRENT_DATE" || word == "SYSTIMESTAMP") {
                     take();
                     TranslatedExpr e;
-                    e.sql = "oracle_sysdate()";
+                    e.sql = target_.sysdate();
                     e.kind = Kind::Date;
                     return e;
                 }
                 if (word == "USER") {
                     take();
                     TranslatedExpr e;
-                    e.sql = "oracle_user()";
+                    e.sql = target_.user();
+                    e.kind = Kind::String;
                     return e;
                 }
-                if (word == "ROWNUM" || word == "LEVEL")
+                if (word == "ROWNUM") {
+                    take();
+                    TranslatedExpr e;
+                    e.sql = target_.rowNumber();
+                    e.kind = Kind::RowNumber;
+                    return e;
+                }
+                if (word == "LEVEL")
                     unsupported("the pseudocolumn " + word);
                 if (isReserved(word) || word == "EXISTS") {
                     throw DatabaseError("ORA-00936: missing expression");
@@ -960,18 +992,16 @@ class Translator {
         if (isSymbol("(") && !isOuterMark()) {
             if (parts.size() == 1)
                 return builtinCall(parts.front());
+            const std::vector<TranslatedExpr> args = arguments();
             TranslatedExpr e;
-            e.sql = "oracle_call(" + quoteLiteral(joinName(parts));
-            for (const TranslatedExpr& arg : arguments()) {
-                e.sql += ", " + arg.sql;
+            e.sql = target_.routineCall(joinName(parts), args);
+            for (const TranslatedExpr& arg : args)
                 absorb(e, arg);
-            }
-            e.sql += ")";
             return e;
         }
         if (parts.size() >= 3) {  // schema.package.function without an argument list
             TranslatedExpr e;
-            e.sql = "oracle_call(" + quoteLiteral(joinName(parts)) + ")";
+            e.sql = target_.routineCall(joinName(parts), {});
             return e;
         }
         TranslatedExpr e;
@@ -1055,19 +1085,22 @@ class Translator {
             take();
             if (name != "COUNT")
                 throw DatabaseError("ORA-00936: missing expression");
+            ++aggregates_;
             TranslatedExpr e;
-            e.sql = "count(*)";
+            e.sql = target_.countAll();
             return e;
         }
         if (!isSymbol(")"))
             args = listItems();
         expectSymbol(")");
+        if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX")
+            ++aggregates_;
         TranslatedExpr e;
         if (const auto arity = numberFunctionArity(name)) {
             requireArgs(name, args, arity->first, arity->second);
-            e = numberCall(name, distinct, args);
+            e = target_.numberCall(name, distinct, args);
         } else {
-            e.sql = callText(name, distinct, args);
+            e.sql = name == "DECODE" ? decode(args) : target_.functionCall(name, distinct, args);
             if (name == "NVL" || name == "COALESCE")
                 keepNumberForms(e, args);
             if (name == "DECODE" && decodeComputesNumber(args))
@@ -1094,80 +1127,6 @@ class Translator {
         carryNumberForm(e, decimal + ")");
     }
 
-    static void requireArgs(const std::string& name, const std::vector<TranslatedExpr>& args,
-                            size_t least, size_t most) {
-        if (args.size() < least || args.size() > most) {
-            throw DatabaseError("ORA-00909: invalid number of arguments (" + name + ")");
-        }
-    }
-
-    static std::string joined(const std::vector<TranslatedExpr>& args) {
-        std::string out;
-        for (size_t i = 0; i < args.size(); ++i)
-            out += (i ? ", " : "") + args[i].sql;
-        return out;
-    }
-
-    static std::string callText(const std::string& name, const std::string& distinct,
-                                std::vector<TranslatedExpr>& args) {
-        struct Mapping {
-            const char* oracle;
-            const char* sqlite;
-            size_t least;
-            size_t most;
-        };
-        static const Mapping mappings[] = {
-            {"NVL", "ifnull", 2, 2},
-            {"TO_DATE", "oracle_to_date", 1, 2},
-            {"SUBSTR", "oracle_substr", 2, 3},
-            {"UPPER", "oracle_upper", 1, 1},
-            {"LOWER", "oracle_lower", 1, 1},
-            {"LENGTH", "length", 1, 1},
-            {"INSTR", "instr", 2, 2},
-            {"ABS", "abs", 1, 1},
-            {"COALESCE", "coalesce", 2, 255},
-            {"NULLIF", "nullif", 2, 2},
-            {"GREATEST", "max", 2, 255},
-            {"LEAST", "min", 2, 255},
-            {"COUNT", "count", 1, 1},
-            {"MIN", "min", 1, 1},
-            {"MAX", "max", 1, 1},
-        };
-        if (name == "DECODE")
-            return decode(args);
-        if (name == "TO_CHAR") {
-            // A number is written with every digit it has, not the nearest REAL's.
-            requireArgs(name, args, 1, 2);
-            std::string text = "oracle_to_char(" + numberOperand(args[0]);
-            if (args.size() > 1)
-                text += ", " + args[1].sql;
-            return text + ")";
-        }
-        if (name == "NVL2") {
-            requireArgs(name, args, 3, 3);
-            return "CASE WHEN " + args[0].sql + " IS NOT NULL THEN " + args[1].sql + " ELSE " +
-                   args[2].sql + " END";
-        }
-        if (name == "REPLACE") {
-            requireArgs(name, args, 2, 3);
-            const std::string with = args.size() == 3 ? "ifnull(" + args[2].sql + ", '')" : "''";
-            return "nullif(replace(" + args[0].sql + ", " + args[1].sql + ", " + with + "), '')";
-        }
-        if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
-            requireArgs(name, args, 1, 2);
-            std::string lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-            return "nullif(" + lower + "(" + joined(args) + "), '')";
-        }
-        for (const Mapping& m : mappings) {
-            if (name != m.oracle)
-                continue;
-            requireArgs(name, args, m.least, m.most);
-            return std::string(m.sqlite) + "(" + distinct + joined(args) + ")";
-        }
-        unsupported("the function " + name);
-    }
-
     static std::string plainForm(const TranslatedExpr& e) { return e.sql; }
 
     // DECODE compares with NULL matching NULL. Literal search values let SQLite evaluate the
@@ -1175,8 +1134,8 @@ class Translator {
     // subject written again for each. A subject larger than a name or a value is written once,
     // with NULL on both sides standing in as an empty BLOB, so that nested DECODEs do not
     // multiply their text. `resultForm` picks the results' form: plain, or the number form.
-    static std::string decode(std::vector<TranslatedExpr>& args,
-                              std::string (*resultForm)(const TranslatedExpr&) = plainForm) {
+    std::string decode(std::vector<TranslatedExpr>& args,
+                       std::string (*resultForm)(const TranslatedExpr&) = plainForm) {
         if (args.size() < 3) {
             throw DatabaseError("ORA-00938: not enough arguments for function (DECODE)");
         }
@@ -1188,18 +1147,20 @@ class Translator {
             literalSearches =
                 literalSearches && (args[i].kind == Kind::Number || args[i].kind == Kind::String);
         }
-        const bool nullSafeCase = !literalSearches && !smallSubject;
-        std::string out = literalSearches ? "CASE " + subject.sql
-                          : nullSafeCase  ? "CASE coalesce(" + subject.sql + ", X'')"
-                                          : std::string("CASE");
+        const std::optional<std::string> nullSafeSubject =
+            literalSearches || smallSubject ? std::nullopt
+                                            : target_.nullSafeCaseOperand(subject.sql);
+        std::string out = literalSearches   ? "CASE " + subject.sql
+                          : nullSafeSubject ? "CASE " + *nullSafeSubject
+                                            : std::string("CASE");
         size_t i = 1;
         for (; i + 1 < args.size(); i += 2) {
             if (literalSearches) {
                 out += " WHEN " + args[i].sql;
-            } else if (nullSafeCase) {
-                out += " WHEN coalesce(" + args[i].sql + ", X'')";
+            } else if (nullSafeSubject) {
+                out += " WHEN " + *target_.nullSafeCaseOperand(args[i].sql);
             } else {
-                out += " WHEN " + subject.sql + " IS " + args[i].sql;
+                out += " WHEN " + target_.nullSafeEquals(subject.sql, args[i].sql);
             }
             out += " THEN " + resultForm(args[i + 1]);
         }
@@ -1221,17 +1182,32 @@ class Translator {
     std::vector<Token> tokens_;
     size_t pos_ = 0;
     int depth_ = 0;
-    const CatalogueViews& views_;
+    int aggregates_ = 0;  // aggregate calls read so far, to tell a select list that has one
+    TranslationTarget& target_;
 };
 
 }  // namespace
 
-Translation translateStatement(std::string_view sql, const CatalogueViews& views) {
-    return Translator(sql, views).run();
+void requireArgs(const std::string& name, const std::vector<TranslatedExpr>& args, size_t least,
+                 size_t most) {
+    if (args.size() < least || args.size() > most) {
+        throw DatabaseError("ORA-00909: invalid number of arguments (" + name + ")");
+    }
 }
 
-std::string catalogueViewName(const std::string& qualifiedName) {
-    return qualifiedName;
+std::string joinedArgs(const std::vector<TranslatedExpr>& args) {
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i)
+        out += (i ? ", " : "") + args[i].sql;
+    return out;
+}
+
+void unsupported(const std::string& construct) {
+    throw DatabaseError("Oracle dialect cannot translate " + construct);
+}
+
+void translateStatement(std::string_view sql, TranslationTarget& target) {
+    Translator(sql, target).run();
 }
 
 }  // namespace db::oracle

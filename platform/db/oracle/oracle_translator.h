@@ -16,8 +16,9 @@ namespace db::oracle {
 using CatalogueViews = std::map<std::string, std::string>;
 
 // Rewrites one Oracle statement (a query, DML, a PL/SQL block of calls and DML, SET ROLE)
-// into the SQLite statements that carry its meaning. Raises DatabaseError naming the
-// construct when a part of it has no translation; nothing is returned half-translated.
+// into the SQLite statements that carry its meaning (sqlite_target.h). Raises DatabaseError
+// naming the construct when a part of it has no translation; nothing is returned
+// half-translated.
 Translation translateStatement(std::string_view sql, const CatalogueViews& views);
 
 // The temp view name that stands for catalogue view "OWNER.NAME".

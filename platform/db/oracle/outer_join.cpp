@@ -9,16 +9,6 @@
 namespace db::oracle {
 namespace {
 
-std::string joinWithAnd(const std::vector<const TranslatedExpr*>& conditions) {
-    std::string text;
-    for (const TranslatedExpr* c : conditions) {
-        if (!text.empty())
-            text += " AND ";
-        text += c->sql;
-    }
-    return text;
-}
-
 using Conditions = std::unordered_map<std::string, std::vector<const TranslatedExpr*>>;
 
 void checkOptionalTablesListed(const Conditions& onConditions,
@@ -42,8 +32,8 @@ void checkOptionalTablesListed(const Conditions& onConditions,
 // run over the waiting tables in FROM order, taking each that is ready; a table that becomes
 // ready behind the pass waits for the next one. Tables count what they still wait for, so the
 // passes cost time in proportion to the conditions, not to the square of the tables.
-void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions& onConditions,
-                        std::unordered_set<std::string>& placed, std::string& from) {
+void orderOptionalTables(const std::vector<const FromItem*>& optional, Conditions& onConditions,
+                         std::unordered_set<std::string>& placed, OuterJoinPlan& plan) {
     std::vector<size_t> waitingFor(optional.size(), 0);
     std::unordered_map<std::string, std::vector<size_t>> waiters;
     std::set<size_t> ready;
@@ -73,12 +63,12 @@ void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions
         const size_t i = *next;
         ready.erase(next);
         cursor = i + 1;
-        if (from.empty()) {
+        if (plan.required.empty()) {
             throw DatabaseError(
                 "ORA-01417: a table may be outer joined to at most one other table");
         }
         const FromItem& item = *optional[i];
-        from += " LEFT JOIN " + item.sql + " ON " + joinWithAnd(onConditions[item.alias]);
+        plan.optional.push_back({&item, onConditions[item.alias]});
         placed.insert(item.alias);
         ++joined;
         for (size_t waiter : waiters[item.alias]) {
@@ -92,13 +82,13 @@ void joinOptionalTables(const std::vector<const FromItem*>& optional, Conditions
 
 }  // namespace
 
-JoinedFrom joinFromList(const std::vector<FromItem>& items,
-                        const std::vector<TranslatedExpr>& conditions) {
-    JoinedFrom result;
+OuterJoinPlan planOuterJoins(const std::vector<FromItem>& items,
+                             const std::vector<TranslatedExpr>& conditions) {
+    OuterJoinPlan plan;
     Conditions onConditions;
     for (const TranslatedExpr& c : conditions) {
         if (c.outerQualifier.empty()) {
-            result.where.push_back(c.sql);
+            plan.where.push_back(c.sql);
         } else {
             onConditions[c.outerQualifier].push_back(&c);
         }
@@ -114,14 +104,22 @@ JoinedFrom joinFromList(const std::vector<FromItem>& items,
             optional.push_back(&item);
             continue;
         }
-        if (!result.from.empty())
-            result.from += ", ";
-        result.from += item.sql;
+        plan.required.push_back(&item);
         placed.insert(item.alias);
     }
     checkOptionalTablesListed(onConditions, optional);
-    joinOptionalTables(optional, onConditions, placed, result.from);
-    return result;
+    orderOptionalTables(optional, onConditions, placed, plan);
+    return plan;
+}
+
+std::string onClause(const OuterJoinPlan::Optional& optional) {
+    std::string text;
+    for (const TranslatedExpr* c : optional.on) {
+        if (!text.empty())
+            text += " AND ";
+        text += c->sql;
+    }
+    return text;
 }
 
 }  // namespace db::oracle

@@ -1,7 +1,6 @@
 #include "platform/db/oracle/server_routines.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/connection_state.h"
+#include "platform/db/oracle/sha256_hex.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 #include "platform/db/oracle/sqlite_statement.h"
 
@@ -163,19 +163,6 @@ void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } catch (const DatabaseError& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
-}
-
-std::string sha256Hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
 }
 
 // SET ROLE role IDENTIFIED BY password: the password is checked against the salted hash in

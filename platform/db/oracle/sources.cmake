@@ -1,4 +1,5 @@
-# The Oracle dialect of the SQLite driver; paths are relative to platform/db.
+# The Oracle dialect: one translator, with a target for the embedded engine (SQLite) and one for
+# PostgreSQL; paths are relative to platform/db.
 set(ORACLE_DIALECT_SOURCES
     oracle/catalogue_privileges.cpp
     oracle/catalogue_views.cpp
@@ -11,11 +12,17 @@ set(ORACLE_DIALECT_SOURCES
     oracle/oracle_functions.cpp
     oracle/oracle_number_functions.cpp
     oracle/oracle_numbers.cpp
+    oracle/oracle_postgres_dialect.cpp
     oracle/oracle_translator.cpp
     oracle/outer_join.cpp
+    oracle/postgres_error_text.cpp
+    oracle/postgres_support.cpp
+    oracle/postgres_target.cpp
     oracle/server_routines.cpp
+    oracle/sha256_hex.cpp
     oracle/sql_tokenizer.cpp
     oracle/sqlite_statement.cpp
+    oracle/sqlite_target.cpp
     oracle/sqlite_values.cpp)
 
 # SET ROLE checks passwords against salted SHA-256 hashes.

@@ -8,7 +8,17 @@ namespace db::oracle {
 // One expression after translation, with what the FROM-clause rewriting needs to know of it.
 struct TranslatedExpr {
     // String is a literal; FoldedColumn UPPER or LOWER of a column, always text or null.
-    enum class Kind { Other, Number, String, Null, Parameter, Column, Date, FoldedColumn };
+    enum class Kind {
+        Other,
+        Number,
+        String,
+        Null,
+        Parameter,
+        Column,
+        Date,
+        RowNumber,
+        FoldedColumn
+    };
 
     std::string sql;
     // For an expression that computes a number: the form in which the dialect's number
@@ -30,6 +40,15 @@ struct TranslatedExpr {
     std::string outerQualifier;             // the alias marked "(+)" in it, empty when none
     std::string columnName;                 // for a column reference: the name a result column gets
     std::vector<TranslatedExpr> conjuncts;  // the terms of a top-level AND chain
+    // For a condition ROWNUM <= n, ROWNUM < n or ROWNUM = 1: the number of rows it lets
+    // through, as SQL; empty otherwise.
+    std::string rowLimit;
+};
+
+// One operator of a chain and the term on its right: op is "+", "-", "*", "/" or "||".
+struct ChainLink {
+    std::string op;
+    TranslatedExpr term;
 };
 
 }  // namespace db::oracle

@@ -1,44 +1,10 @@
 #include "tests/platform/db/oracle_test_database.h"
 
-#include <openssl/evp.h>
-
-#include <charconv>
-
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/sha256_hex.h"
+#include "tests/platform/db/cell_text.h"
 
 namespace db::testing {
-namespace {
-
-std::string sha256Hex(const std::string& data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string out;
-    static const char hex[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
-
-std::string cell(Field& field) {
-    const core::Variant v = field.value();
-    if (v.isNull())
-        return "<null>";
-    if (const auto* i = v.asInteger())
-        return std::to_string(*i);
-    if (const auto* d = v.asFloat()) {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, *d);
-        return std::string(buffer, result.ptr);
-    }
-    if (const auto* t = v.asDateTime())
-        return t->toSortable();
-    return v.toString();
-}
-
-}  // namespace
 
 OracleTestDatabase::OracleTestDatabase(const std::string& user) {
     folder_.addSchema("S", R"(
@@ -68,7 +34,7 @@ OracleTestDatabase::OracleTestDatabase(const std::string& user) {
         INSERT INTO ROUTINES VALUES ('S.PKG.QUEBRADA', 'FUNCTION', '', 'SELECT X FROM S.NADA');
         INSERT INTO VIEWS VALUES ('S', 'V_PESSOAS', 'SELECT T.ID, T.NAME, B.VAL FROM S.T T, S.B B WHERE B.A_ID(+) = T.ID');
         INSERT INTO ROLES VALUES ('APP_ROLE', ')" +
-                                 salt + "', '" + sha256Hex(salt + "SENHA123") + R"(');
+                                 salt + "', '" + oracle::sha256Hex(salt + "SENHA123") + R"(');
     )");
     database_ = connect(user);
 }
@@ -117,7 +83,7 @@ std::string rowsText(Query& query) {
         if (!text.empty())
             text += ";";
         for (size_t c = 0; c < query.fieldCount(); ++c) {
-            text += (c ? "|" : "") + cell(query.field(c));
+            text += (c ? "|" : "") + cellText(query.field(c));
         }
     }
     return text;

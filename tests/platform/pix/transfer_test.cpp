@@ -97,8 +97,7 @@ TEST(DecodeBody, StopsInflatingAtTheLimit) {
     }
 }
 
-TEST(Transfer, EncodesUrlsAndMakesIdentifiers) {
-    EXPECT_EQ(pix::urlEncode("a b/c?d=é~_.-"), "a%20b%2Fc%3Fd%3D%C3%A9~_.-");
+TEST(Transfer, MakesIdentifiers) {
     const std::regex guid(
         R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})");
     EXPECT_TRUE(std::regex_match(pix::newGuid(), guid));
