@@ -132,6 +132,8 @@ void DbGrid::fitColumns() {
 
 void DbGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    // Rows loaded while the grid was hidden were measured on a viewport of no real height.
+    measureColumns();
     fitColumns();
 }
 
