@@ -227,17 +227,20 @@ const std::vector<TableDef>& erpTables() {
 
 const std::vector<IndexDef>& erpIndexes() {
     static const std::vector<IndexDef> indexes = {
-        // The client search looks names up by how they begin, in capitals or small letters.
+        // The client search looks names up by how they begin, in capitals or small letters; it
+        // reads the code and the name, which the index carries.
         {"VORTA_FIN",
          "CLIENTE_RAZAO_SOCIAL_MAIUSCULAS",
          "CLIENTE",
          {"RAZAO_SOCIAL"},
-         Folding::Upper},
+         Folding::Upper,
+         {"CODIGO_CLIENTE", "RAZAO_SOCIAL"}},
         {"VORTA_FIN",
          "CLIENTE_RAZAO_SOCIAL_MINUSCULAS",
          "CLIENTE",
          {"RAZAO_SOCIAL"},
-         Folding::Lower},
+         Folding::Lower,
+         {"CODIGO_CLIENTE", "RAZAO_SOCIAL"}},
         {"VORTA_VEN", "PEDIDO_EMISSAO", "PEDIDO", {"CODIGO_EMPRESA", "DATA_EMISSAO"}},
         {"VORTA_VEN", "PEDIDO_FATURAMENTO", "PEDIDO", {"CODIGO_EMPRESA", "DATA_FATURAMENTO"}},
         {"VORTA_VEN", "PEDIDO_CLIENTE", "PEDIDO", {"CODIGO_CLIENTE"}},

@@ -18,7 +18,7 @@ struct TableDef {
     std::string schema;
     std::string name;
     std::vector<ColumnDef> columns;
-    std::vector<std::string> primaryKey;  // empty: none
+    std::vector<std::string> primaryKey;  // empty: none; its columns are never NULL, as on Oracle
 };
 
 // How an index keys its text columns: as stored, or in capitals or small letters as the Oracle
@@ -31,6 +31,9 @@ struct IndexDef {
     std::string table;
     std::vector<std::string> columns;
     Folding folding = Folding::None;
+    // Columns carried beside the key, as they are stored, so that a lookup reading only the
+    // key and these never visits the table.
+    std::vector<std::string> carried = {};
 };
 
 // Every schema the library reads or calls, in the order they are created.

@@ -1,5 +1,7 @@
 #include "erpdb/folder_schema.h"
 
+#include <algorithm>
+
 #include "erpdb/catalogue_writer.h"
 #include "erpdb/erp_tables.h"
 #include "erpdb/server_catalogue.h"
@@ -14,10 +16,14 @@ std::string tableDdl(const TableDef& table) {
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns[i];
         sql += (i ? ", " : "") + c.name + " " + c.type;
-        if (table.primaryKey.size() == 1 && table.primaryKey.front() == c.name)
-            sql += " PRIMARY KEY";
-        if (c.notNull)
+        const bool keyed = std::find(table.primaryKey.begin(), table.primaryKey.end(), c.name) !=
+                           table.primaryKey.end();
+        // SQLite lets a key that is not an INTEGER rowid hold NULL; Oracle never does. A key
+        // known never NULL also tells the engine that rows holding it need no DISTINCT sort.
+        if (c.notNull || keyed)
             sql += " NOT NULL";
+        if (table.primaryKey.size() == 1 && keyed)
+            sql += " PRIMARY KEY";
     }
     if (table.primaryKey.size() > 1) {
         sql += ", PRIMARY KEY (";
@@ -47,6 +53,9 @@ std::string indexDdl(const IndexDef& index) {
         "CREATE INDEX " + index.schema + "." + index.name + " ON " + index.table + " (";
     for (size_t i = 0; i < index.columns.size(); ++i)
         sql += (i ? ", " : "") + indexKey(index.columns[i], index.folding);
+    // SQLite has no INCLUDE: carried columns follow the key.
+    for (const std::string& column : index.carried)
+        sql += ", " + column;
     return sql + ")";
 }
 

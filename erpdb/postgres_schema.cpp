@@ -63,7 +63,10 @@ std::string tablesSql() {
                quoted(index.table) + " (";
         for (size_t i = 0; i < index.columns.size(); ++i)
             sql += (i ? ", " : "") + indexKey(quoted(index.columns[i]), index.folding);
-        sql += ");\n";
+        sql += ")";
+        for (size_t i = 0; i < index.carried.size(); ++i)
+            sql += (i ? ", " : " INCLUDE (") + quoted(index.carried[i]);
+        sql += index.carried.empty() ? ";\n" : ");\n";
     }
     return sql;
 }

@@ -85,9 +85,28 @@ void DbGrid::queryChanged(bool opened) {
 void DbGrid::measureColumns() {
     fittingWidths_.assign(static_cast<size_t>(model_->columnCount()), 0);
     for (int column = 0; column < model_->columnCount(); ++column) {
-        fittingWidths_[static_cast<size_t>(column)] =
-            std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+        fittingWidths_[static_cast<size_t>(column)] = fittingWidth(column);
     }
+}
+
+// The title and the rows of one screenful from the top row: measuring every row of a large
+// result (as Qt does, up to a thousand, or all of them while the grid is hidden) costs more than
+// the search that found them.
+int DbGrid::fittingWidth(int column) const {
+    int width = horizontalHeader()->sectionSizeHint(column);
+    const int first = std::max(0, rowAt(0));
+    const int screenful =
+        viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize());
+    const int end = std::min(model_->rowCount(), first + screenful + 1);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int row = first; row < end; ++row) {
+        const QModelIndex index = model_->index(row, column);
+        width = std::max(width,
+                         itemDelegateForIndex(index)->sizeHint(option, index).width() + gridLine);
+    }
+    return width;
 }
 
 void DbGrid::fitColumns() {
@@ -113,6 +132,8 @@ void DbGrid::fitColumns() {
 
 void DbGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    // Rows loaded while the grid was hidden were measured on a viewport of no real height.
+    measureColumns();
     fitColumns();
 }
 

@@ -46,6 +46,7 @@ class DbGrid : public QTableView {
   private:
     void queryChanged(bool opened);
     void measureColumns();
+    int fittingWidth(int column) const;
     void fitColumns();
     void applyHiddenColumns();
     void followQuery();

@@ -136,6 +136,27 @@ void BM_WordSearch(benchmark::State& state, Clients clients, int op, QString wor
     ui::Application::instance().destroy(dialog);
 }
 
+// The floor under the dialog: the statement its prefix search runs, opened with every row read,
+// without the dialog and its grid.
+void BM_WordSearchStatement(benchmark::State& state, Clients clients, std::string pattern) {
+    useClients(clients);
+    db::Query query("Data_Base");
+    query.setSql("SELECT * FROM (\n" + kClientLookup + "\n)\nWHERE UPPER(\"Razão Social\") LIKE '" +
+                 pattern + "'");
+    for (auto _ : state) {
+        query.open();
+        benchmark::DoNotOptimize(query.recordCount());
+        query.close();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_WordSearchStatement, generated_100000_prefix_padaria, Clients::Generated,
+                  "PADARIA%")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordSearchStatement, generated_100000_prefix_nobody, Clients::Generated,
+                  "ZZZZ%")
+    ->Unit(benchmark::kMillisecond);
+
 // Operators in the dialog's list: 0 Iniciado, 2 Contendo.
 BENCHMARK_CAPTURE(BM_WordSearch, large_demo_20000_Iniciado_padaria, Clients::LargeDemo, 0,
                   QStringLiteral("padaria"))

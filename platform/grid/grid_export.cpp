@@ -1,8 +1,11 @@
 #include "platform/grid/grid_export.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/core/format_settings.h"
 #include "platform/db/field.h"
@@ -90,14 +93,28 @@ class SheetWriter {
                 text(c, view.text(dataRow, column), {}, caption);
                 return;
             }
-            sheet_.setNumber(
-                row_, c, number,
-                style({.numberFormat = xls::numberFormatCode(view.numberFormat(column))}));
+            sheet_.setNumber(row_, c, number, numberStyle(view, column));
         } else if (view.isDateTime(column) && value.asDateTime()) {
             date(view, dataRow, column, c, *value.asDateTime());
+        } else if (const std::string* stored = value.asText();
+                   stored && view.columns()[column].kind != ColumnKind::CheckBox) {
+            // A text shows as it is stored: reading the cell's text again would copy it twice.
+            text(c, *stored, {}, caption);
         } else {
             text(c, view.text(dataRow, column), {}, caption);
         }
+    }
+
+    // A column's number format is the same on every row: its style is looked up once.
+    xls::StyleId numberStyle(const TableView& view, size_t column) {
+        if (numberStyles_.size() <= column) {
+            numberStyles_.resize(column + 1);
+        }
+        std::optional<xls::StyleId>& known = numberStyles_[column];
+        if (!known) {
+            known = style({.numberFormat = xls::numberFormatCode(view.numberFormat(column))});
+        }
+        return *known;
     }
 
     void date(const TableView& view, size_t dataRow, size_t column, std::uint32_t c,
@@ -115,6 +132,13 @@ class SheetWriter {
     // what a cell holds without parting a surrogate pair.
     void text(std::uint32_t c, const std::string& utf8, xls::StyleId cellStyle,
               const std::string& caption) {
+        // Valid UTF-8 reads the same on screen, and a text of no more bytes than a cell holds
+        // characters is never cut: most texts go to the sheet as they are.
+        if (utf8.size() <= xls::SharedStringTable::kMaxCharacters &&
+            QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8()) {
+            sheet_.setText(row_, c, utf8, cellStyle);
+            return;
+        }
         QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         if (shown.size() > kCellCharacters) {
             report_.cutTexts.push_back({row_ + 1, caption, static_cast<size_t>(shown.size())});
@@ -128,6 +152,7 @@ class SheetWriter {
     xls::Worksheet& sheet_;
     xls::StyleId bold_;
     std::uint32_t row_ = 0;
+    std::vector<std::optional<xls::StyleId>> numberStyles_;
     XlsExportReport report_;
 };
 

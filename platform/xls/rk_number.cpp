@@ -42,13 +42,22 @@ std::optional<std::uint32_t> rkNumber(double value) {
         return std::nullopt;
     }
     // A form is taken only when it decodes to the very same bits: -0.0 is not the integer 0.
-    const auto bitsOf = [](double d) { return std::bit_cast<std::uint64_t>(d); };
-    for (const std::optional<std::uint32_t> candidate :
-         {asInteger(value), asTruncatedDouble(value), hundredths(asInteger(value * 100)),
-          hundredths(asTruncatedDouble(value * 100))}) {
-        if (candidate && bitsOf(rkValue(*candidate)) == bitsOf(value)) {
-            return candidate;
-        }
+    // The forms are tried in turn: most numbers are found by one of the first.
+    const auto exact = [value](std::optional<std::uint32_t> candidate) {
+        return candidate && std::bit_cast<std::uint64_t>(rkValue(*candidate)) ==
+                                std::bit_cast<std::uint64_t>(value);
+    };
+    if (const auto rk = asInteger(value); exact(rk)) {
+        return rk;
+    }
+    if (const auto rk = asTruncatedDouble(value); exact(rk)) {
+        return rk;
+    }
+    if (const auto rk = hundredths(asInteger(value * 100)); exact(rk)) {
+        return rk;
+    }
+    if (const auto rk = hundredths(asTruncatedDouble(value * 100)); exact(rk)) {
+        return rk;
     }
     return std::nullopt;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/xls/biff_writer.h"
@@ -38,7 +39,7 @@ class SharedStringTable {
 
     // Keys view the UTF-8 texts kept in `utf8Texts_`, whose nodes never move.
     std::deque<std::string> utf8Texts_;
-    std::unordered_map<std::string_view, std::uint32_t> indexByText_;
+    absl::flat_hash_map<std::string_view, std::uint32_t> indexByText_;
     std::vector<std::u16string> texts_;
 };
 

@@ -70,6 +70,21 @@ TEST(ServerRoutines, RolePasswordLivesOnlyInThePrivateSettingsFile) {
               "ORA-01979: missing or invalid password for role 'VORTA_USER'");
 }
 
+// As on Oracle, a primary key is never NULL; the engine then also knows each client row apart
+// without sorting a lookup's rows for DISTINCT.
+TEST(ServerRoutines, APrimaryKeyRefusesNull) {
+    DemoConnection c("DEMO");
+    run(c, "SET ROLE VORTA_USER IDENTIFIED BY " + settingValue("ROLE PASSWORD"));
+    for (const char* table :
+         {"VORTA_FIN.CLIENTE (CODIGO_CLIENTE", "VORTA_VEN.PEDIDO (SEQUENCIAL_PEDIDO",
+          "VORTA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO"}) {
+        EXPECT_EQ(errorOf(c, std::string("INSERT INTO ") + table + ") VALUES (NULL)")
+                      .rfind("ORA-01400: cannot insert NULL into", 0),
+                  0u)
+            << table;
+    }
+}
+
 TEST(ServerRoutines, ErrorMessagesAreWordedForTheUser) {
     DemoConnection c("DEMO");
     auto q = c.query("select vorta.pkg_erro.mensagem_erro(:1) mensagem from dual");

@@ -19,7 +19,7 @@ struct NameSearchCase {
     search::CaseMode mode;
     const char* operador;
     const char* typed;
-    const char* index;  // none: no index can bound the search, the engine reads the table
+    const char* index;  // none: no index can bound the search, the engine reads every client
 };
 
 inline void PrintTo(const NameSearchCase& c, std::ostream* os) {

@@ -1,5 +1,6 @@
 // The client search finds a name by how it begins through the folder's indexes, in capitals
-// and in small letters, instead of reading every client.
+// and in small letters, instead of reading every client; the index alone answers it, and the
+// client's code, a primary key, spares the engine sorting the rows out for DISTINCT.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -53,13 +54,16 @@ TEST_P(ClientSearchIndex, APrefixSearchReadsTheIndexAnyOtherTheTable) {
     const std::string sql = translatedSearch(c.mode, c.typed, c.operador);
     const std::string plan = planOf(sql);
     SCOPED_TRACE(sql);
+    EXPECT_EQ(plan.find("FOR DISTINCT"), std::string::npos) << plan;
     if (c.index) {
-        EXPECT_NE(plan.find(std::string("SEARCH C USING INDEX ") + c.index + " ("),
+        EXPECT_NE(plan.find(std::string("SEARCH C USING COVERING INDEX ") + c.index + " ("),
                   std::string::npos)
             << plan;
     } else {
+        // Every client is read, from the table or from a covering index (narrower than the
+        // table); a bounded walk of an index would not find the rows such a pattern matches.
         EXPECT_NE(plan.find("SCAN C"), std::string::npos) << plan;
-        EXPECT_EQ(plan.find("CLIENTE_RAZAO_SOCIAL_"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("SEARCH C"), std::string::npos) << plan;
     }
 }
 

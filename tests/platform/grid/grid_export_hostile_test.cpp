@@ -78,6 +78,14 @@ std::string repeated(char c, int count) {
     return "replace(hex(zeroblob(" + std::to_string(count / 2) + ")), '0', '" + c + "')";
 }
 
+std::string times(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 class HostileRowTest : public testing::TestWithParam<HostileRow> {
   protected:
     static void SetUpTestSuite() { ui::Application::instance(); }
@@ -206,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                    text("30/12/1899 08:15:00")},
         HostileRow{"40,000 characters", "obs", repeated('x', 40000), text(std::string(32767, 'x')),
                    40000},
+        HostileRow{"32,767 characters, as many as a cell holds", "obs",
+                   repeated('x', 32766) + " || 'x'", text(std::string(32767, 'x'))},
+        HostileRow{"20,000 accented characters in 40,000 bytes", "obs",
+                   "replace(hex(zeroblob(10000)), '0', 'ã')", text(times("ã", 20000))},
         HostileRow{"a surrogate pair across the limit", "obs",
                    repeated('x', 32766) + " || '😀' || 'y'", text(std::string(32766, 'x')), 32769},
         HostileRow{"infinity", "valor", "9e999", text("INF"), std::nullopt, text("INF")},
