@@ -277,7 +277,9 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
         throw core::Error("Operation " + std::string(op.name) + " takes " +
                           std::to_string(op.params.size()) + " arguments");
     }
+    const std::string encoding = iface.encoding.empty() ? "utf-8" : iface.encoding;
     XmlWriter writer;
+    writer.raw("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>");
     writer.bindFixedPrefix("SOAP-ENV", std::string(kEnvelopeNamespace));
     writer.bindFixedPrefix("xsd", std::string(kXsdNamespace));
     writer.bindFixedPrefix("xsi", std::string(kXsiNamespace));
@@ -302,10 +304,10 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
     writer.endElement();
     writer.endElement();
     writer.endElement();
-    const std::string encoding = iface.encoding.empty() ? "utf-8" : iface.encoding;
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + writer.output();
-    return isUtf8(encoding) ? text : transcode(text, encoding);
+    std::string text = writer.release();
+    if (isUtf8(encoding))
+        return text;
+    return transcode(text, encoding);
 }
 
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
