@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <libxml/parser.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "platform/soap/deserializer.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/scalar_kinds.h"
+#include "platform/soap/xml_parser.h"
 #include "services/WSCargas.h"
 #include "services/bindings.h"
 
@@ -151,17 +151,16 @@ void BM_CargaIntegracao2RoundTrip(benchmark::State& state) {
     CargaIntegracao2 carga;
     fill(carga, static_cast<int>(state.range(0)));
     const soap::ElementSpec spec = soap::paramSpec(cargas, op, op.params[0], types);
+    soap::XmlParser parser;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const soap::ValueRef arg{&carga, true};
         const std::string envelope = soap::buildRequestEnvelope(cargas, op, {&arg, 1}, types);
-        xmlDoc* doc = xmlReadMemory(envelope.data(), static_cast<int>(envelope.size()), nullptr,
-                                    nullptr, XML_PARSE_NONET);
-        const xmlNode* body = xmlDocGetRootElement(doc)->children;
+        const soap::XmlDocPtr doc = parser.parse(envelope, {});
+        const xmlNode* body = xmlDocGetRootElement(doc.get())->children;
         const xmlNode* param = body->children->children;
         soap::Object<CargaIntegracao2> back;
         soap::Deserializer(types).readElement(spec, param, back);
-        xmlFreeDoc(doc);
         if (!back->NumeroCarga.assigned())
             throw std::runtime_error("round trip lost data");
         bytes = envelope.size();
