@@ -99,6 +99,29 @@ int parseEnum(const xmlNode* node, const EnumInfo& info) {
     fail(node, "\"" + text + "\" is not a value of enumeration " + std::string(info.name));
 }
 
+// Whether elements are in an expected namespace, remembering the last pair found the same:
+// siblings share one namespace declaration, and most members of a class one expected namespace,
+// so that most checks compare two pointers instead of two long URIs.
+class MatchedNamespace {
+  public:
+    bool same(const xmlNode* element, std::string_view expected) {
+        const xmlChar* href = element->ns != nullptr ? element->ns->href : nullptr;
+        if (href != nullptr && href == href_ && expected.data() == expected_.data() &&
+            expected.size() == expected_.size()) {
+            return true;
+        }
+        if (namespaceOf(element) != expected)
+            return false;
+        href_ = href;
+        expected_ = expected;
+        return true;
+    }
+
+  private:
+    const xmlChar* href_ = nullptr;
+    std::string_view expected_;
+};
+
 bool isElement(const xmlNode* node) {
     return node->type == XML_ELEMENT_NODE;
 }
@@ -274,6 +297,7 @@ void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
     FieldListStack::Level level(fieldLists_, object);
     const FieldList& fields = level.fields();
     std::vector<bool>& seen = level.marks();
+    MatchedNamespace namespaces;
     // Members mostly come in the order of the contract: the one after the last found is tried
     // before the index.
     std::size_t next = 0;
@@ -298,7 +322,7 @@ void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
         next = index + 1;
         const FieldInfo& fi = *layout.fields[index].info;
         const ElementSpec spec = memberSpec(fi, names[index], encoding_);
-        if (encoding_ == Encoding::Literal && namespaceOf(child) != spec.ns) {
+        if (encoding_ == Encoding::Literal && !namespaces.same(child, spec.ns)) {
             fail(child, "unknown element in " + std::string(info.name) + " (namespace \"" +
                             std::string(namespaceOf(child)) + "\", expected \"" +
                             std::string(spec.ns) + "\")");

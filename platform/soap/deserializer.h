@@ -41,7 +41,7 @@ class Deserializer {
     const TypeRegistry& types_;
     Encoding encoding_;
     MultiReferences references_;
-    FieldListStack fieldLists_;
+    FieldListStack& fieldLists_ = FieldListStack::ofThisThread();
 };
 
 // The element's path from the SOAP body ("AdicionarCargaResult/Objeto/Status"), for messages.

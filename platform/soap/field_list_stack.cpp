@@ -6,6 +6,11 @@ FieldListStack::Lists& FieldListStack::nextLevel() {
     return depth_ < levels_.size() ? levels_[depth_] : levels_.emplace_back();
 }
 
+FieldListStack& FieldListStack::ofThisThread() {
+    thread_local FieldListStack stack;
+    return stack;
+}
+
 FieldListStack::Level::Level(FieldListStack& stack, Remotable& object)
     : stack_(stack), lists_(stack.nextLevel()) {
     object.publishedFields(lists_.fields);

@@ -9,8 +9,10 @@
 namespace soap {
 
 // The property lists of the objects a writer or reader is inside, one per nesting level, kept
-// from one object to the next: a contract holds many objects, and lists of their own would cost
-// allocations for each.
+// from one object to the next and from one message to the next: a contract holds many objects,
+// and lists of their own would cost allocations for each. Levels are taken and given back in
+// order, so writers and readers on one thread may share a stack, even while one runs inside
+// another.
 class FieldListStack {
     struct Lists {
         FieldList fields;
@@ -33,6 +35,9 @@ class FieldListStack {
         FieldListStack& stack_;
         Lists& lists_;
     };
+
+    // The calling thread's stack.
+    static FieldListStack& ofThisThread();
 
   private:
     Lists& nextLevel();

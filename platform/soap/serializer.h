@@ -61,7 +61,7 @@ class Serializer {
     XmlWriter& writer_;
     const TypeRegistry& types_;
     Encoding encoding_;
-    FieldListStack fieldLists_;
+    FieldListStack& fieldLists_ = FieldListStack::ofThisThread();
 };
 
 // How a property of a contract class is written: qualified with the namespace of the class that
