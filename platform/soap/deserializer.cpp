@@ -68,7 +68,7 @@ std::string innerXml(const xmlNode* node) {
 }
 
 template <class T>
-T parseScalar(const xmlNode* node, const std::string& text, Kind kind) {
+T parseScalar(const xmlNode* node, std::string text, Kind kind) {
     std::optional<T> value;
     if constexpr (std::is_same_v<T, std::string>) {
         return text;
@@ -98,6 +98,29 @@ int parseEnum(const xmlNode* node, const EnumInfo& info) {
     }
     fail(node, "\"" + text + "\" is not a value of enumeration " + std::string(info.name));
 }
+
+// Whether elements are in an expected namespace, remembering the last pair found the same:
+// siblings share one namespace declaration, and most members of a class one expected namespace,
+// so that most checks compare two pointers instead of two long URIs.
+class MatchedNamespace {
+  public:
+    bool same(const xmlNode* element, std::string_view expected) {
+        const xmlChar* href = element->ns != nullptr ? element->ns->href : nullptr;
+        if (href != nullptr && href == href_ && expected.data() == expected_.data() &&
+            expected.size() == expected_.size()) {
+            return true;
+        }
+        if (namespaceOf(element) != expected)
+            return false;
+        href_ = href;
+        expected_ = expected;
+        return true;
+    }
+
+  private:
+    const xmlChar* href_ = nullptr;
+    std::string_view expected_;
+};
 
 bool isElement(const xmlNode* node) {
     return node->type == XML_ELEMENT_NODE;
@@ -201,8 +224,8 @@ void Deserializer::readValue(const ElementSpec& spec, const xmlNode* node, Field
             break;
     }
     visitScalarKind(spec.type.kind, [&]<class T>(std::type_identity<T>) {
-        const std::string text = spec.type.kind == Kind::Xml ? std::string() : elementText(node);
-        static_cast<Value<T>&>(field).set(parseScalar<T>(node, text, spec.type.kind));
+        std::string text = spec.type.kind == Kind::Xml ? std::string() : elementText(node);
+        static_cast<Value<T>&>(field).set(parseScalar<T>(node, std::move(text), spec.type.kind));
     });
 }
 
@@ -249,8 +272,8 @@ void Deserializer::readItem(const TypeRef& item, const xmlNode* node, ArrayField
         auto& scalars = static_cast<ScalarArray<T>&>(array);
         if (isNil(node))
             return scalars.addNil();
-        const std::string text = item.kind == Kind::Xml ? std::string() : elementText(node);
-        scalars.add(parseScalar<T>(node, text, item.kind));
+        std::string text = item.kind == Kind::Xml ? std::string() : elementText(node);
+        scalars.add(parseScalar<T>(node, std::move(text), item.kind));
     });
 }
 
@@ -271,36 +294,47 @@ void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
     const ClassInfo& info = object.classInfo();
     const ClassLayout& layout = types_.layout(info);
     const std::vector<MemberNames>& names = types_.memberNames(info);
-    const FieldList fields = object.publishedFields();
-    std::vector<bool> seen(layout.fields.size(), false);
+    FieldListStack::Level level(fieldLists_, object);
+    const FieldList& fields = level.fields();
+    std::vector<bool>& seen = level.marks();
+    MatchedNamespace namespaces;
+    // Members mostly come in the order of the contract: the one after the last found is tried
+    // before the index.
+    std::size_t next = 0;
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
         if (child->type == XML_TEXT_NODE && !xmlIsBlankNode(const_cast<xmlNode*>(child))) {
             fail(node, "unexpected text among the elements of " + std::string(info.name));
         }
         if (!isElement(child))
             continue;
-        const auto found = layout.byName.find(localName(child));
-        if (found == layout.byName.end()) {
-            if (isAddedMember(child, info, names))
-                continue;
-            fail(child, "unknown element in " + std::string(info.name));
+        const std::string_view name = localName(child);
+        std::size_t index = next;
+        if (index >= layout.fields.size() || !layout.fields[index].foundByName ||
+            layout.fields[index].info->name != name) {
+            const auto found = layout.byName.find(name);
+            if (found == layout.byName.end()) {
+                if (isAddedMember(child, info, names))
+                    continue;
+                fail(child, "unknown element in " + std::string(info.name));
+            }
+            index = found->second;
         }
-        const ClassLayout::Field& field = layout.fields[found->second];
-        const FieldInfo& fi = *field.info;
-        const ElementSpec spec = memberSpec(fi, names[found->second], encoding_);
-        if (encoding_ == Encoding::Literal && namespaceOf(child) != spec.ns) {
+        next = index + 1;
+        const FieldInfo& fi = *layout.fields[index].info;
+        const ElementSpec spec = memberSpec(fi, names[index], encoding_);
+        if (encoding_ == Encoding::Literal && !namespaces.same(child, spec.ns)) {
             fail(child, "unknown element in " + std::string(info.name) + " (namespace \"" +
                             std::string(namespaceOf(child)) + "\", expected \"" +
                             std::string(spec.ns) + "\")");
         }
-        FieldBase& target = *fields[found->second];
+        FieldBase& target = *fields[index];
         if (hasFlag(fi.flags, kUnbounded) && fi.type.kind == Kind::Array) {
             appendItem(fi.type.arrayInfo().item, child, static_cast<ArrayField&>(target));
             continue;
         }
-        if (seen[found->second])
+        if (seen[index])
             fail(child, "element appears more than once");
-        seen[found->second] = true;
+        seen[index] = true;
         readElement(spec, child, target);
     }
 }

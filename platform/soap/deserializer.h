@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/soap/field_list_stack.h"
 #include "platform/soap/multi_references.h"
 #include "platform/soap/remotable.h"
 #include "platform/soap/serializer.h"
@@ -40,6 +41,7 @@ class Deserializer {
     const TypeRegistry& types_;
     Encoding encoding_;
     MultiReferences references_;
+    FieldListStack& fieldLists_ = FieldListStack::ofThisThread();
 };
 
 // The element's path from the SOAP body ("AdicionarCargaResult/Objeto/Status"), for messages.

@@ -7,20 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <limits>
 #include <memory>
 
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
+#include "platform/soap/xml_parser.h"
 
 namespace soap {
 
 namespace {
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 bool isUtf8(std::string_view encoding) {
     std::string lower(encoding);
@@ -112,52 +107,8 @@ std::string childXml(const xmlNode* parent, std::string_view name) {
     return {};
 }
 
-// SOAP forbids a document type declaration in a message. Refused as soon as it starts, before
-// its internal subset is read, so that no entity it declares is ever defined or expanded.
-void refuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-    *static_cast<bool*>(ctxt->_private) = true;
-    xmlStopParser(ctxt);
-}
-
-DocPtr parseResponse(std::string_view body, std::string_view charset) {
-    if (body.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw ResponseError("The response is too large to read");
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (ctxt == nullptr)
-        throw std::bad_alloc();
-    bool documentType = false;
-    ctxt->_private = &documentType;
-    ctxt->sax->internalSubset = refuseDocumentType;
-    const std::string encoding(charset);
-    // No network access and no entities: the answer comes from outside. Large values (base64
-    // documents of many megabytes) pass libxml2's default limits; the size of the whole answer
-    // is bounded by the transport instead.
-    xmlDoc* doc = xmlCtxtReadMemory(
-        ctxt, body.data(), static_cast<int>(body.size()), nullptr,
-        encoding.empty() ? nullptr : encoding.c_str(),
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    std::string message;
-    if (documentType) {
-        message =
-            "The response carries a document type declaration (DTD), which SOAP does not "
-            "allow in a message";
-    } else if (doc == nullptr || !ctxt->wellFormed) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt);
-        message = error && error->message ? error->message : "unreadable";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
-            message.pop_back();
-        }
-        message = "The response is not well-formed XML: " + message;
-    }
-    if (!message.empty() && doc != nullptr) {
-        xmlFreeDoc(doc);
-        doc = nullptr;
-    }
-    xmlFreeParserCtxt(ctxt);
-    if (doc == nullptr)
-        throw ResponseError(message);
-    return DocPtr(doc);
+XmlDocPtr parseResponse(std::string_view body, std::string_view charset) {
+    return threadXmlParser().parse(body, charset);
 }
 
 [[noreturn]] void throwFault(const xmlNode* fault, int httpStatus) {
@@ -197,8 +148,9 @@ Encoding encodingOf(const InterfaceEntry& iface) {
     return iface.isDocumentStyle() ? Encoding::Literal : Encoding::Soap;
 }
 
-DocPtr parseEnvelopeBody(std::string_view body, std::string_view charset, const xmlNode*& content) {
-    DocPtr doc = parseResponse(body, charset);
+XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
+                            const xmlNode*& content) {
+    XmlDocPtr doc = parseResponse(body, charset);
     content = bodyContent(doc.get());
     if (content == nullptr)
         throw ResponseError("The response's SOAP body is empty");
@@ -277,7 +229,9 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
         throw core::Error("Operation " + std::string(op.name) + " takes " +
                           std::to_string(op.params.size()) + " arguments");
     }
+    const std::string encoding = iface.encoding.empty() ? "utf-8" : iface.encoding;
     XmlWriter writer;
+    writer.raw("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>");
     writer.bindFixedPrefix("SOAP-ENV", std::string(kEnvelopeNamespace));
     writer.bindFixedPrefix("xsd", std::string(kXsdNamespace));
     writer.bindFixedPrefix("xsi", std::string(kXsiNamespace));
@@ -302,10 +256,10 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
     writer.endElement();
     writer.endElement();
     writer.endElement();
-    const std::string encoding = iface.encoding.empty() ? "utf-8" : iface.encoding;
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + writer.output();
-    return isUtf8(encoding) ? text : transcode(text, encoding);
+    std::string text = writer.release();
+    if (isUtf8(encoding))
+        return text;
+    return transcode(text, encoding);
 }
 
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
@@ -313,7 +267,7 @@ void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
                           FieldBase* result, std::span<const ReceivedParam> received,
                           const TypeRegistry& types) {
     const xmlNode* content = nullptr;
-    const DocPtr doc = parseEnvelopeBody(body, charset, content);
+    const XmlDocPtr doc = parseEnvelopeBody(body, charset, content);
     if (localName(content) == "Fault" && namespaceOf(content) == kEnvelopeNamespace) {
         throwFault(content, httpStatus);
     }
@@ -350,7 +304,7 @@ void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
 
 void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std::string_view body,
                        std::string_view charset, FieldBase* result, const TypeRegistry& types) {
-    const DocPtr doc = parseResponse(body, charset);
+    const XmlDocPtr doc = parseResponse(body, charset);
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (result == nullptr)
         return;
@@ -384,7 +338,7 @@ std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) 
 }
 
 void throwIfFault(std::string_view body, std::string_view charset, int httpStatus) {
-    DocPtr doc;
+    XmlDocPtr doc;
     const xmlNode* content = nullptr;
     try {
         doc = parseResponse(body, charset);
@@ -399,7 +353,7 @@ void throwIfFault(std::string_view body, std::string_view charset, int httpStatu
 }
 
 std::string prettyPrintXml(std::string_view xml) {
-    const DocPtr doc = parseResponse(xml, {});
+    const XmlDocPtr doc = parseResponse(xml, {});
     xmlChar* text = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(

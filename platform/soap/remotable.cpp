@@ -10,6 +10,11 @@ FieldList Remotable::publishedFields() {
     return out;
 }
 
+void Remotable::publishedFields(FieldList& out) {
+    out.clear();
+    collectFields(out);
+}
+
 void Remotable::collectFields(FieldList&) {}
 
 }  // namespace soap

@@ -36,6 +36,8 @@ class Remotable {
 
     // The published properties in wire order, the base class's before the class's own.
     FieldList publishedFields();
+    // The same into `out`, replacing what it held and reusing its storage.
+    void publishedFields(FieldList& out);
 
   protected:
     virtual void collectFields(FieldList& out);

@@ -1,5 +1,7 @@
 #include "platform/soap/serializer.h"
 
+#include <charconv>
+
 #include "platform/soap/scalar_kinds.h"
 
 namespace soap {
@@ -54,6 +56,42 @@ std::string textOf(const T& value) {
     } else {
         return value.text();
     }
+}
+
+// Writes the wire text of a value straight into the writer: most values are written without a
+// text of their own.
+template <class T>
+void writeText(XmlWriter& writer, const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        writer.text(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        writer.text(value ? "true" : "false");
+    } else if constexpr (std::is_integral_v<T>) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        writer.text({digits, written.ptr});
+    } else if constexpr (std::is_same_v<T, Decimal>) {
+        writer.text(value.text());
+    } else {
+        writer.text(textOf(value));
+    }
+}
+
+std::string_view enumText(const TypeRef& type, int index) {
+    const auto& values = type.enumInfo().values;
+    if (index < 0 || static_cast<std::size_t>(index) >= values.size()) {
+        throw core::Error("Value " + std::to_string(index) + " is outside enumeration " +
+                          std::string(type.enumInfo().name));
+    }
+    return values[static_cast<std::size_t>(index)];
+}
+
+void writeScalar(XmlWriter& writer, const TypeRef& type, const void* data) {
+    if (type.kind == Kind::Enum)
+        return writer.text(enumText(type, *static_cast<const int*>(data)));
+    visitScalarKind(type.kind, [&]<class T>(std::type_identity<T>) {
+        writeText(writer, *static_cast<const T*>(data));
+    });
 }
 
 }  // namespace
@@ -118,15 +156,8 @@ ValueRef refOf(const FieldInfo& info, const FieldBase& field) {
 }
 
 std::string scalarText(const TypeRef& type, const void* data) {
-    if (type.kind == Kind::Enum) {
-        const int index = *static_cast<const int*>(data);
-        const auto& values = type.enumInfo().values;
-        if (index < 0 || static_cast<std::size_t>(index) >= values.size()) {
-            throw core::Error("Value " + std::to_string(index) + " is outside enumeration " +
-                              std::string(type.enumInfo().name));
-        }
-        return std::string(values[static_cast<std::size_t>(index)]);
-    }
+    if (type.kind == Kind::Enum)
+        return std::string(enumText(type, *static_cast<const int*>(data)));
     return visitScalarKind(type.kind, [&]<class T>(std::type_identity<T>) {
         return textOf(*static_cast<const T*>(data));
     });
@@ -255,15 +286,15 @@ void Serializer::writeContent(const ElementSpec& spec, ValueRef value) {
             break;
     }
     if (value.present) {
-        writer_.text(scalarText(spec.type, value.data));
+        writeScalar(writer_, spec.type, value.data);
     } else if (spec.type.kind == Kind::Enum) {
         const int first = 0;
-        writer_.text(scalarText(spec.type, &first));
+        writeScalar(writer_, spec.type, &first);
     } else {
         // Absent and always written: the type's default value.
         visitScalarKind(spec.type.kind, [&]<class T>(std::type_identity<T>) {
             const T defaultValue{};
-            writer_.text(textOf(defaultValue));
+            writeText(writer_, defaultValue);
         });
     }
 }
@@ -300,8 +331,9 @@ void Serializer::writeArrayItems(const ElementSpec& spec, const ArrayField& arra
 void Serializer::writeMembers(const Remotable& object) {
     const ClassLayout& layout = types_.layout(object.classInfo());
     const std::vector<MemberNames>& names = types_.memberNames(object.classInfo());
-    // Reading the properties does not change the object; `fields` serves the reader too.
-    const FieldList fields = const_cast<Remotable&>(object).publishedFields();
+    // Reading the properties does not change the object; the list serves the reader too.
+    const FieldListStack::Level level(fieldLists_, const_cast<Remotable&>(object));
+    const FieldList& fields = level.fields();
     const ClassInfo* lastDeclaring = nullptr;
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
         const ClassLayout::Field& field = layout.fields[i];

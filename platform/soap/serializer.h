@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/soap/field_list_stack.h"
 #include "platform/soap/remotable.h"
 #include "platform/soap/type_registry.h"
 #include "platform/soap/xml_writer.h"
@@ -60,6 +61,7 @@ class Serializer {
     XmlWriter& writer_;
     const TypeRegistry& types_;
     Encoding encoding_;
+    FieldListStack& fieldLists_ = FieldListStack::ofThisThread();
 };
 
 // How a property of a contract class is written: qualified with the namespace of the class that

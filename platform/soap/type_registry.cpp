@@ -16,8 +16,8 @@ ClassLayout buildLayout(const ClassInfo& info) {
     ClassLayout layout;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         for (const FieldInfo& field : (*it)->fields) {
-            layout.byName.emplace(field.name, layout.fields.size());
-            layout.fields.push_back({&field, *it});
+            const bool first = layout.byName.emplace(field.name, layout.fields.size()).second;
+            layout.fields.push_back({&field, *it, first});
         }
     }
     return layout;

@@ -43,6 +43,7 @@ struct ClassLayout {
     struct Field {
         const FieldInfo* info;
         const ClassInfo* declaringClass;
+        bool foundByName = false;  // what byName gives for its name (a base's field wins)
     };
     std::vector<Field> fields;
     std::unordered_map<std::string_view, std::size_t> byName;

@@ -1,76 +1,84 @@
 #include "platform/soap/xml_writer.h"
 
+#include <array>
+
 namespace soap {
 
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                if (inAttribute) {
-                    out += "&quot;";
-                } else {
-                    out += c;
-                }
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            case '\n':
-                if (inAttribute) {
-                    out += "&#10;";
-                } else {
-                    out += c;
-                }
-                break;
-            case '\t':
-                if (inAttribute) {
-                    out += "&#9;";
-                } else {
-                    out += c;
-                }
-                break;
-            default:
-                out += c;
-        }
+namespace {
+
+// What a character becomes in text and in attribute values; empty where it stays as it is.
+struct Escapes {
+    std::array<std::string_view, 256> text{};
+    std::array<std::string_view, 256> attribute{};
+};
+
+constexpr Escapes makeEscapes() {
+    Escapes e;
+    for (auto* table : {&e.text, &e.attribute}) {
+        (*table)['&'] = "&amp;";
+        (*table)['<'] = "&lt;";
+        (*table)['>'] = "&gt;";
+        (*table)['\r'] = "&#13;";
     }
+    e.attribute['"'] = "&quot;";
+    e.attribute['\n'] = "&#10;";
+    e.attribute['\t'] = "&#9;";
+    return e;
+}
+
+constexpr Escapes kEscapes = makeEscapes();
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
+    const auto& escapes = inAttribute ? kEscapes.attribute : kEscapes.text;
+    // Runs of characters that stay as they are go in one append.
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view escape = escapes[static_cast<unsigned char>(text[i])];
+        if (escape.empty())
+            continue;
+        out.append(text.data() + runStart, i - runStart);
+        out += escape;
+        runStart = i + 1;
+    }
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 void XmlWriter::bindFixedPrefix(std::string prefix, std::string ns) {
-    fixed_.push_back({std::move(ns), std::move(prefix)});
+    fixed_.try_emplace(std::move(ns), std::move(prefix));
 }
 
-std::string_view XmlWriter::prefixFor(std::string_view ns) {
+std::string_view XmlWriter::bind(std::string_view ns) {
     for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
         if (it->ns == ns)
             return it->prefix;
     }
-    for (const Binding& b : fixed_) {
-        if (b.ns == ns) {
-            bindings_.push_back(b);
-            out_ += " xmlns:" + b.prefix + "=\"";
-            appendEscaped(out_, ns, true);
-            out_ += '"';
-            return bindings_.back().prefix;
-        }
+    auto known = fixed_.find(ns);
+    if (known == fixed_.end()) {
+        // A namespace declared again in another subtree keeps the prefix it had before.
+        known = prefixes_.find(ns);
+        if (known == prefixes_.end())
+            known = prefixes_.emplace(ns, "ns" + std::to_string(nextPrefix_++)).first;
     }
-    // A namespace declared again in another subtree keeps the prefix it had before.
-    auto [known, added] = prefixes_.try_emplace(std::string(ns), std::string());
-    if (added)
-        known->second = "ns" + std::to_string(nextPrefix_++);
-    bindings_.push_back({std::string(ns), known->second});
-    out_ += " xmlns:" + bindings_.back().prefix + "=\"";
-    appendEscaped(out_, ns, true);
+    bindings_.push_back({known->first, known->second});
+    return known->second;
+}
+
+void XmlWriter::declare(const Binding& binding) {
+    out_ += " xmlns:";
+    out_ += binding.prefix;
+    out_ += "=\"";
+    appendEscaped(out_, binding.ns, true);
     out_ += '"';
-    return bindings_.back().prefix;
+}
+
+std::string_view XmlWriter::prefixFor(std::string_view ns) {
+    const std::size_t bound = bindings_.size();
+    const std::string_view prefix = bind(ns);
+    if (bindings_.size() != bound)
+        declare(bindings_.back());
+    return prefix;
 }
 
 void XmlWriter::closeStartTag() {
@@ -83,17 +91,16 @@ void XmlWriter::closeStartTag() {
 void XmlWriter::startElement(std::string_view ns, std::string_view localName) {
     closeStartTag();
     const std::size_t bindingCount = bindings_.size();
+    const std::string_view prefix = ns.empty() ? std::string_view() : bind(ns);
     out_ += '<';
-    const std::size_t nameAt = out_.size();
-    out_ += localName;
-    std::string prefix;
-    if (!ns.empty()) {
-        // The declaration, when needed, is written after the name; the prefix goes before it.
-        prefix = prefixFor(ns);
-        out_.insert(nameAt, prefix.size() + 1, ':');
-        out_.replace(nameAt, prefix.size(), prefix);
+    if (!prefix.empty()) {
+        out_ += prefix;
+        out_ += ':';
     }
-    open_.push_back({std::move(prefix), localName, bindingCount});
+    out_ += localName;
+    if (bindings_.size() != bindingCount)
+        declare(bindings_.back());
+    open_.push_back({prefix, localName, bindingCount});
     startTagOpen_ = true;
 }
 
@@ -103,18 +110,23 @@ void XmlWriter::declareNamespace(std::string_view ns) {
 }
 
 void XmlWriter::attribute(std::string_view ns, std::string_view localName, std::string_view value) {
-    std::string name(localName);
-    if (!ns.empty())
-        name = std::string(prefixFor(ns)) + ":" + name;
+    const std::string_view prefix = ns.empty() ? std::string_view() : prefixFor(ns);
     out_ += ' ';
-    out_ += name;
+    if (!prefix.empty()) {
+        out_ += prefix;
+        out_ += ':';
+    }
+    out_ += localName;
     out_ += "=\"";
     appendEscaped(out_, value, true);
     out_ += '"';
 }
 
 std::string XmlWriter::qualifiedValue(std::string_view ns, std::string_view localName) {
-    return std::string(prefixFor(ns)) + ":" + std::string(localName);
+    std::string value(prefixFor(ns));
+    value += ':';
+    value += localName;
+    return value;
 }
 
 void XmlWriter::text(std::string_view value) {
@@ -128,7 +140,7 @@ void XmlWriter::raw(std::string_view xml) {
 }
 
 void XmlWriter::endElement() {
-    Open open = std::move(open_.back());
+    const Open open = open_.back();
     open_.pop_back();
     if (startTagOpen_) {
         out_ += "/>";

@@ -29,27 +29,35 @@ class XmlWriter {
     void endElement();
 
     const std::string& output() const { return out_; }
+    // Hands the text over without copying it; the writer is left empty.
+    std::string release() { return std::move(out_); }
 
   private:
+    // Views into fixed_ and prefixes_, whose nodes never move.
     struct Binding {
-        std::string ns;
-        std::string prefix;
+        std::string_view ns;
+        std::string_view prefix;
     };
     struct Open {
-        std::string prefix;
+        std::string_view prefix;
         std::string_view localName;
         std::size_t bindingCount;
     };
+    using PrefixByNamespace = std::map<std::string, std::string, std::less<>>;
 
     std::string_view prefixFor(std::string_view ns);
+    // The prefix in scope for `ns`; a namespace not in scope gets a binding, declared by the
+    // caller.
+    std::string_view bind(std::string_view ns);
+    void declare(const Binding& binding);
     void closeStartTag();
 
     std::string out_;
-    std::vector<Binding> fixed_;
+    PrefixByNamespace fixed_;
     std::vector<Binding> bindings_;
     std::vector<Open> open_;
     bool startTagOpen_ = false;
-    std::map<std::string, std::string> prefixes_;
+    PrefixByNamespace prefixes_;
     int nextPrefix_ = 1;
 };
 
