@@ -88,6 +88,11 @@ void SchemaWriter::insert(const std::string& table, const std::vector<Value>& va
 
 void SchemaWriter::commit() {
     execute("COMMIT");
+    // Workstations read the folder while one of them writes orders: with a write-ahead log
+    // readers keep their snapshot without holding the writer back. The mode stays with the
+    // files.
+    for (const SchemaDdl& schema : folderSchemas())
+        execute("PRAGMA " + schema.schema + ".journal_mode = WAL");
 }
 
 }  // namespace erpdb

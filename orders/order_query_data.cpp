@@ -1,6 +1,9 @@
 #include "orders/order_query_data.h"
 
 #include "orders/order_statements.h"
+#include "platform/db/database.h"
+#include "platform/db/engine.h"
+#include "platform/db/read_snapshot.h"
 
 namespace {
 
@@ -31,6 +34,10 @@ void OrderQueryData::reload() {
     const bool byEmission = filter_.periodKind() == "E";
     Q_Pedidos.setSql(byEmission ? kPedidoEmissaoSql : kPedidoFaturamentoSql);
     Q_ItemPedido.setSql(byEmission ? kItemPedidoEmissaoSql : kItemPedidoFaturamentoSql);
+    // Orders are written while the screen reads them: both lists come from one snapshot, so
+    // that every line belongs to a listed order and the totals are the sums of the lines.
+    const db::ReadSnapshot snapshot(
+        db::Engine::instance().defaultSession().database(Q_Pedidos.databaseName()));
     Q_Pedidos.open();
     Q_ItemPedido.open();
 }

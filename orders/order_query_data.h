@@ -17,7 +17,8 @@ class OrderQueryData {
     // Closes and reopens the company list.
     void openCompanies();
     // Closes both lists, takes the statement pair of the filter's period kind and opens the
-    // order list, then the line list. When the order list fails, the line list stays closed.
+    // order list, then the line list, both from one snapshot of the data. When the order list
+    // fails, the line list stays closed.
     void reload();
 
     void Q_PedidosBeforeOpen(db::Query& DataSet);

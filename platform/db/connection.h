@@ -24,6 +24,13 @@ class Connection {
     virtual void prepare(std::string_view sql) = 0;
 
     virtual const std::string& userName() const = 0;
+
+    // Until endReadSnapshot(), every statement reads the database as one moment left it, so
+    // that lists read one after the other agree with each other while others write. Inside a
+    // transaction the connection's owner already started, the reads stay in that transaction.
+    virtual void beginReadSnapshot() = 0;
+    // Ends the snapshot that beginReadSnapshot() started, if any; never raises.
+    virtual void endReadSnapshot() noexcept = 0;
 };
 
 // Opens connections of one kind from connection parameters.

@@ -5,6 +5,7 @@
 
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/sql_param_names.h"
+#include "platform/db/statement_time_limit.h"
 
 namespace db {
 namespace {
@@ -51,7 +52,7 @@ class PostgresConnection : public Connection {
     PostgresConnection(const ParamList& params, std::shared_ptr<PostgresDialect> dialect)
         : dialect_(std::move(dialect)),
           user_(dialect_->roleName(params.value("USER NAME").value_or(""))),
-          connection_(login(params), dialect_->sessionOptions()) {
+          connection_(login(params), sessionOptions(params)) {
         connection_.onNotice = [this](const pg_result& notice) { receive(notice); };
         dialect_->prepareConnection(connection_);
         if (user_.empty())
@@ -95,7 +96,41 @@ class PostgresConnection : public Connection {
 
     const std::string& userName() const override { return user_; }
 
+    void beginReadSnapshot() override {
+        reconnectIfLost();
+        if (connection_.inTransaction())
+            return;
+        try {
+            connection_.run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        } catch (const ServerFailure& failure) {
+            throw DatabaseError(dialect_->describeError(failure.error()));
+        }
+        snapshot_ = true;
+    }
+
+    void endReadSnapshot() noexcept override {
+        if (!snapshot_)
+            return;
+        snapshot_ = false;
+        if (connection_.lost() || !connection_.inTransaction())
+            return;
+        try {
+            connection_.run("COMMIT");
+        } catch (const ServerFailure&) {
+            // Nothing was written; a connection that broke shows at the next statement.
+        }
+    }
+
   private:
+    std::string sessionOptions(const ParamList& params) const {
+        std::string options = dialect_->sessionOptions();
+        if (const auto limit = statementTimeLimit(params)) {
+            options += (options.empty() ? "" : " ") + std::string("-c statement_timeout=") +
+                       std::to_string(limit->count());
+        }
+        return options;
+    }
+
     postgres::Login login(const ParamList& params) const {
         const std::string server = params.value("SERVER NAME").value_or("");
         if (server.empty()) {
@@ -202,11 +237,11 @@ class PostgresConnection : public Connection {
         const core::Variant& v = param.value();
         switch (param.type()) {
             case ParamType::Float:
-                return {TypeId::Numeric, v.isNull() ? std::nullopt
-                                                    : std::optional(shortestText(v.toDouble()))};
+                return {TypeId::Numeric,
+                        v.isNull() ? std::nullopt : std::optional(shortestText(v.toDouble()))};
             case ParamType::Integer:
-                return {TypeId::Int8, v.isNull() ? std::nullopt
-                                                 : std::optional(std::to_string(v.toInt64()))};
+                return {TypeId::Int8,
+                        v.isNull() ? std::nullopt : std::optional(std::to_string(v.toInt64()))};
             case ParamType::DateTime:
                 return {TypeId::Timestamp,
                         v.isNull() ? std::nullopt : std::optional(v.toDateTime().toSortable())};
@@ -274,6 +309,7 @@ class PostgresConnection : public Connection {
     // Session state to set again after reconnecting, in the order it was first set.
     std::vector<std::pair<std::string, std::shared_ptr<const PgTranslation>>> session_;
     std::vector<AnnouncedState> announced_;
+    bool snapshot_ = false;
 };
 
 }  // namespace

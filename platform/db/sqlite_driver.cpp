@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/oracle_functions.h"
+#include "platform/db/statement_time_limit.h"
 
 namespace db {
 namespace {
@@ -62,10 +64,22 @@ FieldType declaredType(const char* decl) {
     return FieldType::String;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long a statement waits for another connection's write to end when no time limit is set:
+// long enough for any write the programs make, short of freezing for good behind a stuck one.
+constexpr std::chrono::milliseconds kDefaultLockWait{60000};
+
+// SQLite calls the progress handler every this many steps of a statement: often enough to end
+// a statement within milliseconds of its limit, rarely enough to cost nothing measurable.
+constexpr int kStepsBetweenClockReads = 10000;
+
 class SqliteConnection : public Connection {
   public:
     SqliteConnection(const ParamList& params, std::shared_ptr<SqliteDialect> dialect)
-        : dialect_(std::move(dialect)), user_(params.value("USER NAME").value_or("")) {
+        : dialect_(std::move(dialect)),
+          user_(params.value("USER NAME").value_or("")),
+          timeLimit_(statementTimeLimit(params)) {
         const std::string folder = params.value("SERVER NAME").value_or("");
         if (folder.empty()) {
             throw DatabaseError("No database folder given: the parameter SERVER NAME is empty");
@@ -87,6 +101,12 @@ class SqliteConnection : public Connection {
         // a string literal.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        // Other processes write the same folder: a statement waits for their writes to end
+        // rather than fail at once, but never longer than its time limit.
+        sqlite3_busy_timeout(db_, static_cast<int>(timeLimit_.value_or(kDefaultLockWait).count()));
+        if (timeLimit_)
+            sqlite3_progress_handler(db_, kStepsBetweenClockReads, pastDeadline, this);
+        startClock();
         try {
             oracle::registerIndexedFunctions(db_);
             attachSchemas(folder);
@@ -104,6 +124,7 @@ class SqliteConnection : public Connection {
 
     std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) override {
         const std::vector<std::string> statements = translate(sql);
+        startClock();
         std::unique_ptr<ResultSet> result;
         for (const std::string& statement : statements) {
             result = run(statement, params);
@@ -120,7 +141,44 @@ class SqliteConnection : public Connection {
 
     const std::string& userName() const override { return user_; }
 
+    // Every schema file is read once at the start, so that each one's snapshot is taken then
+    // and not when a later statement first reaches it.
+    void beginReadSnapshot() override {
+        if (!sqlite3_get_autocommit(db_))
+            return;
+        startClock();
+        run("BEGIN", Params{});
+        snapshot_ = true;
+        try {
+            for (const std::string& schema : schemas_)
+                run("SELECT 1 FROM \"" + schema + "\".sqlite_master LIMIT 1", Params{});
+        } catch (const DatabaseError&) {
+            endReadSnapshot();
+            throw;
+        }
+    }
+
+    void endReadSnapshot() noexcept override {
+        if (!snapshot_)
+            return;
+        snapshot_ = false;
+        // Only reads ran since BEGIN, so ending the transaction either way loses nothing.
+        if (!sqlite3_get_autocommit(db_) &&
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+
   private:
+    void startClock() {
+        if (timeLimit_)
+            deadline_ = Clock::now() + *timeLimit_;
+    }
+
+    static int pastDeadline(void* self) {
+        return Clock::now() > static_cast<SqliteConnection*>(self)->deadline_ ? 1 : 0;
+    }
+
     void attachSchemas(const std::string& folder) {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -137,6 +195,7 @@ class SqliteConnection : public Connection {
             if (!isSchemaName(schema)) {
                 throw DatabaseError("Schema file '" + file.string() + "' has no valid schema name");
             }
+            schemas_.push_back(schema);
             Params attach;
             attach.reset({"path"});
             attach.byName("path").setAsString(file.string());
@@ -158,7 +217,10 @@ class SqliteConnection : public Connection {
     }
 
     [[noreturn]] void fail(int code) {
-        const std::string message = sqlite3_errmsg(db_);
+        // Only the time limit interrupts a statement.
+        const std::string message = (code & 0xff) == SQLITE_INTERRUPT
+                                        ? "canceling statement due to statement timeout"
+                                        : sqlite3_errmsg(db_);
         throw DatabaseError(dialect_ ? dialect_->describeError(code, message) : message);
     }
 
@@ -284,6 +346,10 @@ class SqliteConnection : public Connection {
     sqlite3* db_ = nullptr;
     std::shared_ptr<SqliteDialect> dialect_;
     std::string user_;
+    std::vector<std::string> schemas_;
+    std::optional<std::chrono::milliseconds> timeLimit_;
+    Clock::time_point deadline_;
+    bool snapshot_ = false;
 };
 
 }  // namespace

@@ -109,8 +109,16 @@ std::shared_ptr<const Translation> OracleDialect::translate(std::string_view sql
 }
 
 std::string OracleDialect::describeError(int sqliteCode, std::string_view message) const {
-    if (sqliteCode == SQLITE_AUTH)
-        return oracle::insufficientPrivileges;
+    switch (sqliteCode & 0xff) {
+        case SQLITE_AUTH:
+            return oracle::insufficientPrivileges;
+        case SQLITE_INTERRUPT:
+            return "ORA-01013: " + std::string(message);
+        case SQLITE_BUSY:
+            return "ORA-00054: " + std::string(message);
+        default:
+            break;
+    }
     return oracle::oracleErrorText(message);
 }
 
