@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_time_limit.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 
@@ -41,7 +42,7 @@ void runBlock(db::Query& query, const std::string& sql) {
 }  // namespace
 
 db::ParamList designTimeParams(const LibrarySettings& settings) {
-    return db::ParamList({"SERVER NAME=" + settings.value("SERVER NAME"),
+    db::ParamList params({"SERVER NAME=" + settings.value("SERVER NAME"),
                           "USER NAME=" + settings.value("USER NAME"),
                           "PASSWORD=" + settings.value("PASSWORD"),
                           "NET PROTOCOL=TNS",
@@ -62,6 +63,11 @@ db::ParamList designTimeParams(const LibrarySettings& settings) {
                           "BLOBS TO CACHE=6144",
                           "BLOB SIZE=8192",
                           "DEFAULT COMPANY=1"});
+    // The connection's own limit, when the settings set one.
+    const std::string limit = settings.value(db::kStatementTimeLimit);
+    if (!limit.empty())
+        params.add(std::string(db::kStatementTimeLimit) + "=" + limit);
+    return params;
 }
 
 TDataModule_Library::TDataModule_Library(LibrarySettings settings)

@@ -12,6 +12,7 @@
 #include "platform/core/whole_file.h"
 #include "platform/db/postgres/server_uri.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_time_limit.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ db::ParamList readSettingsFile(const fs::path& file) {
     try {
         return db::ParamList::fromText(core::readWholeFile(file.string(), 1024 * 1024));
     } catch (const core::Error& error) {
-        throw core::Error("Cannot read the settings file \"" + file.string() + "\": " + error.what());
+        throw core::Error("Cannot read the settings file \"" + file.string() +
+                          "\": " + error.what());
     }
 }
 
@@ -75,8 +77,7 @@ std::string chosenDatabase(const HostOptions& options) {
     if (!options.database.empty() || options.settings.empty()) {
         return options.database;
     }
-    const std::string server =
-        readSettingsFile(options.settings).value("SERVER NAME").value_or("");
+    const std::string server = readSettingsFile(options.settings).value("SERVER NAME").value_or("");
     if (server.empty()) {
         throw core::Error("The settings file \"" + options.settings + "\" names no SERVER NAME");
     }
@@ -92,7 +93,10 @@ HostSession::HostSession(const std::string& database, const HostOptions& options
     const std::string user =
         options.user.empty() ? settings.value("USER NAME").value_or("") : options.user;
     database_.setDriverName("ORACLE");
-    database_.setParams(db::ParamList({"SERVER NAME=" + database, "USER NAME=" + user}));
+    db::ParamList params({"SERVER NAME=" + database, "USER NAME=" + user});
+    if (const auto limit = settings.value(db::kStatementTimeLimit))
+        params.add(std::string(db::kStatementTimeLimit) + "=" + *limit);
+    database_.setParams(std::move(params));
     database_.open();
     if (const auto password = settings.value("ROLE PASSWORD")) {
         run("SET ROLE VORTA_USER IDENTIFIED BY " + *password);

@@ -41,7 +41,11 @@ void HostFixture::runOnSchemaFile(const std::string& schema, const std::string& 
 }
 
 void HostFixture::connect(HostOptions options) {
-    session_.emplace(folder_.path(), options);
+    connectTo(folder_.path().string(), std::move(options));
+}
+
+void HostFixture::connectTo(const std::string& database, HostOptions options) {
+    session_.emplace(database, options);
 }
 
 void HostFixture::load() {

@@ -27,6 +27,8 @@ class HostFixture : public ::testing::Test {
     void runOnSchemaFile(const std::string& schema, const std::string& sql);
     // Opens the host's connection and writes its session rows.
     void connect(HostOptions options = {});
+    // The same on another database: a folder or a server's URI.
+    void connectTo(const std::string& database, HostOptions options);
     void load();
     // LibExit, then dlclose.
     void unload();
