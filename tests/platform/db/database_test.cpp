@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
+#include "platform/db/read_snapshot.h"
 #include "tests/platform/db/temp_database.h"
 
 namespace db {
@@ -174,6 +176,109 @@ TEST(DatabaseOpenTest, BadFoldersFailWithAMessageThatNamesTheCause) {
     d.setParams(corrupt.params());
     EXPECT_THROW(d.open(), DatabaseError);
     EXPECT_FALSE(d.connected());
+}
+
+// ---- reading while another connection writes, and the statement time limit ----------------
+
+class FolderWritersTest : public ::testing::Test {
+  protected:
+    FolderWritersTest() {
+        temp_.addSchema("APP",
+                        "PRAGMA journal_mode = WAL; CREATE TABLE t (n INTEGER); "
+                        "INSERT INTO t VALUES (1), (2);");
+    }
+
+    // A component of its own on the folder, with extra connection parameters.
+    std::unique_ptr<Database> component(const std::string& name,
+                                        const std::vector<std::string>& extra = {}) {
+        ParamList params = temp_.params();
+        for (const std::string& line : extra)
+            params.add(line);
+        auto database = std::make_unique<Database>(name);
+        database->setParams(params);
+        database->open();
+        return database;
+    }
+
+    static std::int64_t count(const std::string& database) {
+        Query q(database);
+        q.setSql("select count(*) from APP.t");
+        q.open();
+        return q.field(0).asInteger();
+    }
+
+    static void insert(const std::string& database) {
+        Query q(database);
+        q.setSql("insert into APP.t values (3)");
+        q.execSql();
+    }
+
+    TempDatabase temp_;
+};
+
+TEST_F(FolderWritersTest, ASnapshotKeepsWhatItFirstSawWhileAnotherConnectionWrites) {
+    auto reader = component("Reader");
+    auto writer = component("Writer");
+    {
+        ReadSnapshot snapshot(*reader);
+        EXPECT_EQ(count("Reader"), 2);
+        insert("Writer");
+        EXPECT_EQ(count("Writer"), 3);
+        EXPECT_EQ(count("Reader"), 2);
+    }
+    EXPECT_EQ(count("Reader"), 3);
+}
+
+TEST_F(FolderWritersTest, ASnapshotInsideTheOwnersTransactionLeavesItOpen) {
+    auto owner = component("Owner");
+    Query begin("Owner");
+    begin.setSql("BEGIN");
+    begin.execSql();
+    insert("Owner");
+    { ReadSnapshot snapshot(*owner); }
+    // Still the owner's to end: a rollback takes its insert back.
+    Query rollback("Owner");
+    rollback.setSql("ROLLBACK");
+    rollback.execSql();
+    EXPECT_EQ(count("Owner"), 2);
+}
+
+TEST_F(FolderWritersTest, AStatementPastTheTimeLimitIsCancelledAndTheConnectionGoesOn) {
+    auto limited = component("Limited", {"STATEMENT TIME LIMIT=0.2"});
+    Query slow("Limited");
+    // Counts to a billion: minutes without a limit.
+    slow.setSql(
+        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 1000000000) "
+        "select count(*) from c");
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        slow.open();
+        ADD_FAILURE() << "the statement ran to its end";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("statement timeout"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_FALSE(slow.active());
+    EXPECT_EQ(count("Limited"), 2);
+}
+
+TEST_F(FolderWritersTest, ATimeLimitThatIsNoNumberOfSecondsIsRefusedAtConnect) {
+    for (const char* value : {"abc", "-1", "2s", "1e9"}) {
+        Database d("Probe");
+        d.setParams(ParamList({"SERVER NAME=" + temp_.folder().string(),
+                               std::string("STATEMENT TIME LIMIT=") + value}));
+        try {
+            d.open();
+            ADD_FAILURE() << value;
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("STATEMENT TIME LIMIT"), std::string::npos)
+                << e.what();
+        }
+    }
+    for (const char* value : {"", "0", "1.5"}) {
+        auto d = component("Probe", {std::string("STATEMENT TIME LIMIT=") + value});
+        EXPECT_EQ(count("Probe"), 2) << value;
+    }
 }
 
 }  // namespace
