@@ -7,6 +7,7 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
 int runSoapCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int runPixCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int runLoadCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 const std::vector<Command>& allCommands() {
     static const std::vector<Command> commands = {
@@ -17,6 +18,7 @@ const std::vector<Command>& allCommands() {
         {"soap", "list the SOAP bindings or print the request a call of an operation sends",
          runSoapCommand},
         {"pix", "build a PIX BR Code payload, or decode one and check its CRC", runPixCommand},
+        {"load", "many order query sessions at once while one more writes orders", runLoadCommand},
     };
     return commands;
 }

@@ -5,15 +5,14 @@
 #include <map>
 
 #include "apps/erpctl/commands.h"
+#include "apps/erpctl/library_settings_for.h"
 #include "apps/erpctl/row_writers.h"
-#include "erpdb/role_password.h"
 #include "host/data_module.h"
 #include "orders/order_grid_views.h"
 #include "orders/order_query_data.h"
 #include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
-#include "platform/db/postgres/server_uri.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -80,8 +79,8 @@ OrdersOptions parse(const CommandArgs& args) {
             o.lines = true;
             continue;
         }
-        static const char* const valued[] = {"--db",   "--settings", "--user",   "--company",
-                                             "--client", "--from",   "--to",     "--kind",
+        static const char* const valued[] = {"--db",     "--settings", "--user", "--company",
+                                             "--client", "--from",     "--to",   "--kind",
                                              "--format", "--output"};
         if (std::find(std::begin(valued), std::end(valued), a) == std::end(valued)) {
             throw UsageError("unknown option '" + a + "'");
@@ -134,16 +133,6 @@ OrdersOptions parse(const CommandArgs& args) {
     return o;
 }
 
-// The settings the library reads: a folder's own file, or the one given for a server.
-LibrarySettings librarySettings(const OrdersOptions& options) {
-    if (!options.settings.empty())
-        return LibrarySettings::fromFile(options.settings);
-    if (db::postgres::isServerUri(options.database))
-        return LibrarySettings::fromEnvironment();
-    return LibrarySettings::fromFile(
-        (std::filesystem::path(options.database) / erpdb::settingsFileName).string());
-}
-
 // The order view as the screen shows it, collapsed, written through the screen's export.
 grid::XlsExportReport exportOrders(OrderQueryData& data, const std::filesystem::path& file) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -187,7 +176,7 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         err << "erpctl orders: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    TDataModule_Library module(librarySettings(options));
+    TDataModule_Library module(librarySettingsFor(options.database, options.settings));
     module.Database1.setParams(
         db::ParamList({"SERVER NAME=" + options.database, "USER NAME=" + options.user,
                        "DEFAULT COMPANY=" + core::formatGeneral(options.company)}));

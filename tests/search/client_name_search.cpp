@@ -1,18 +1,12 @@
 #include "tests/search/client_name_search.h"
 
-#include "orders/order_statements.h"
-#include "platform/db/sql_lines.h"
-#include "search/marked_statement.h"
+#include "orders/client_search_statement.h"
 
 namespace search_test {
 
 std::string clientSearch(const std::string& field, const std::string& typed, search::CaseMode mode,
                          const std::string& operador, const std::string& orderBy) {
-    db::SqlLines sql;
-    search::buildMarkedStatement(sql, search::kPlainFrame, kClientSearchSql);
-    search::replaceSearchCondition(sql, search::whereItem(field, typed, mode, operador));
-    search::replaceOrdering(sql, orderBy);
-    return sql.text();
+    return clientSearchStatement(field, typed, mode, operador, orderBy);
 }
 
 const std::vector<NameSearchCase>& nameSearchCases() {
