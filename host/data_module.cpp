@@ -63,10 +63,7 @@ db::ParamList designTimeParams(const LibrarySettings& settings) {
                           "BLOBS TO CACHE=6144",
                           "BLOB SIZE=8192",
                           "DEFAULT COMPANY=1"});
-    // The connection's own limit, when the settings set one.
-    const std::string limit = settings.value(db::kStatementTimeLimit);
-    if (!limit.empty())
-        params.add(std::string(db::kStatementTimeLimit) + "=" + limit);
+    db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
     return params;
 }
 

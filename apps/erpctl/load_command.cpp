@@ -137,9 +137,7 @@ class Session {
         const std::vector<std::string>& users = erpdb::demoUsers();
         db::ParamList params({"SERVER NAME=" + options.database,
                               "USER NAME=" + users[number % users.size()], "DEFAULT COMPANY=1"});
-        const std::string limit = settings.value(db::kStatementTimeLimit);
-        if (!limit.empty())
-            params.add(std::string(db::kStatementTimeLimit) + "=" + limit);
+        db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
         module_.Database1.setParams(params);
     }
 

@@ -13,6 +13,7 @@
 #include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
+#include "platform/db/statement_time_limit.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -176,10 +177,12 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         err << "erpctl orders: " << e.what() << "\n" << kUsage;
         return 2;
     }
-    TDataModule_Library module(librarySettingsFor(options.database, options.settings));
-    module.Database1.setParams(
-        db::ParamList({"SERVER NAME=" + options.database, "USER NAME=" + options.user,
-                       "DEFAULT COMPANY=" + core::formatGeneral(options.company)}));
+    const LibrarySettings settings = librarySettingsFor(options.database, options.settings);
+    TDataModule_Library module(settings);
+    db::ParamList params({"SERVER NAME=" + options.database, "USER NAME=" + options.user,
+                          "DEFAULT COMPANY=" + core::formatGeneral(options.company)});
+    db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
+    module.Database1.setParams(params);
     OrderQueryData data(options);
     data.reload();
     if (options.format == "xls") {

@@ -94,8 +94,7 @@ HostSession::HostSession(const std::string& database, const HostOptions& options
         options.user.empty() ? settings.value("USER NAME").value_or("") : options.user;
     database_.setDriverName("ORACLE");
     db::ParamList params({"SERVER NAME=" + database, "USER NAME=" + user});
-    if (const auto limit = settings.value(db::kStatementTimeLimit))
-        params.add(std::string(db::kStatementTimeLimit) + "=" + *limit);
+    db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit).value_or(""));
     database_.setParams(std::move(params));
     database_.open();
     if (const auto password = settings.value("ROLE PASSWORD")) {

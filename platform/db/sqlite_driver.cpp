@@ -72,7 +72,7 @@ constexpr std::chrono::milliseconds kDefaultLockWait{60000};
 
 // SQLite calls the progress handler every this many steps of a statement: often enough to end
 // a statement within milliseconds of its limit, rarely enough to cost nothing measurable.
-constexpr int kStepsBetweenClockReads = 10000;
+constexpr int kStepsBetweenClockReads = 1000;
 
 class SqliteConnection : public Connection {
   public:

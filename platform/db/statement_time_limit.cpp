@@ -25,4 +25,9 @@ std::optional<std::chrono::milliseconds> statementTimeLimit(const ParamList& par
     return limit;
 }
 
+void addStatementTimeLimit(ParamList& params, const std::string& seconds) {
+    if (!seconds.empty())
+        params.add(std::string(kStatementTimeLimit) + "=" + seconds);
+}
+
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/db/param_list.h"
 
@@ -15,5 +16,8 @@ inline constexpr const char* kStatementTimeLimit = "STATEMENT TIME LIMIT";
 // The limit the parameters set; none when absent, empty or 0. Raises DatabaseError for a value
 // that is not a number of seconds.
 std::optional<std::chrono::milliseconds> statementTimeLimit(const ParamList& params);
+
+// Adds the parameter to connection parameters when a setting gives it a value.
+void addStatementTimeLimit(ParamList& params, const std::string& seconds);
 
 }  // namespace db

@@ -1,0 +1,137 @@
+// erpctl load in its short form, on a demo folder and on a demo database of the test run's
+// private server: sessions read while one more writes, and what they measured is reported.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "erpdb/demo_database.h"
+#include "erpdb/role_password.h"
+#include "erpdb/server_demo_database.h"
+#include "platform/core/whole_file.h"
+#include "platform/db/param_list.h"
+#include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/postgres/private_server.h"
+
+namespace erpctl_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kClients = "3";
+constexpr const char* kSeconds = "2";
+
+class LoadTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        root_ =
+            new fs::path(fs::temp_directory_path() / ("erpctl_load_" + std::to_string(::getpid())));
+        fs::remove_all(*root_);
+        erpdb::createDemoDatabase(folder(), erpdb::DemoSize::Small, 3);
+        server_ = new pg_test::ScratchDatabase("erpctl_load");
+        erpdb::createServerDemoDatabase(pg_test::adminUri(server_->name()), erpdb::DemoSize::Small,
+                                        3, serverSettings());
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        fs::remove_all(*root_);
+        delete root_;
+    }
+
+    static fs::path folder() { return *root_ / "folder"; }
+    static fs::path serverSettings() { return *root_ / "server.ini"; }
+    static std::string serverName() {
+        return db::ParamList::fromText(core::readWholeFile(serverSettings().string(), 1 << 20))
+            .value("SERVER NAME")
+            .value_or("");
+    }
+    static std::vector<std::string> onServer() {
+        return {"--db",       serverName(),
+                "--settings", serverSettings().string(),
+                "--writer",   pg_test::adminUri(server_->name())};
+    }
+
+    static ErpctlRun load(std::vector<std::string> where) {
+        std::vector<std::string> args = {"load", "--clients", kClients, "--seconds", kSeconds};
+        args.insert(args.end(), where.begin(), where.end());
+        return runErpctl(args);
+    }
+
+    static fs::path* root_;
+    static pg_test::ScratchDatabase* server_;
+};
+
+fs::path* LoadTest::root_ = nullptr;
+pg_test::ScratchDatabase* LoadTest::server_ = nullptr;
+
+// The number that follows `label` in the report; -1 when the report has no such line.
+double figure(const std::string& report, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(report, m, std::regex(label + ":? +([0-9.]+)")))
+        return -1;
+    return std::stod(m[1]);
+}
+
+TEST_F(LoadTest, SessionsReadWhileTheWriterWritesWithoutAnError) {
+    struct Case {
+        const char* engine;
+        std::vector<std::string> where;
+        int leastConnections;  // readers, the writer and the counter's own
+    };
+    for (const Case& c :
+         {Case{"folder", {"--db", folder().string()}, -1}, Case{"server", onServer(), 3 + 2}}) {
+        const ErpctlRun run = load(c.where);
+        EXPECT_EQ(run.exitCode, 0) << c.engine << "\n" << run.out << run.err;
+        EXPECT_EQ(figure(run.out, "errors"), 0) << c.engine << "\n" << run.out;
+        EXPECT_GT(figure(run.out, "queries per second"), 0) << c.engine;
+        for (const char* kind :
+             {"connect", "orders-month", "companies", "client-lookup", "word-search"}) {
+            EXPECT_GT(figure(run.out, kind), 0) << c.engine << " " << kind << "\n" << run.out;
+        }
+        EXPECT_EQ(figure(run.out, "connect"), 3) << c.engine;
+        EXPECT_GT(figure(run.out, "orders written"), 0) << c.engine;
+        if (c.leastConnections > 0) {
+            EXPECT_GE(figure(run.out, "server's peak connections"), c.leastConnections) << run.out;
+        }
+    }
+}
+
+TEST_F(LoadTest, StatementsEndedByTheTimeLimitAreCountedAsErrors) {
+    const fs::path settings = *root_ / "limited.ini";
+    fs::copy_file(folder() / erpdb::settingsFileName, settings,
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(settings, std::ios::app) << "STATEMENT TIME LIMIT=0.001\n";
+    const ErpctlRun run = load({"--db", folder().string(), "--settings", settings.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_GT(figure(run.out, "errors"), 0) << run.out;
+    EXPECT_NE(run.out.find("ORA-01013"), std::string::npos) << run.out;
+}
+
+TEST_F(LoadTest, UsageErrorsNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--db", folder().string(), "--clients", "0", "--seconds", "1"}, "--clients"},
+        {{"--db", folder().string(), "--clients", "2.5", "--seconds", "1"}, "whole number"},
+        {{"--db", folder().string(), "--clients", "1000", "--seconds", "1"}, "--clients"},
+        {{"--db", folder().string(), "--clients", "2"}, "--seconds is required"},
+        {{"--db", serverName(), "--clients", "2", "--seconds", "1"}, "--writer"},
+        {{"--db", folder().string(), "--clients", "2", "--seconds", "1", "--writer",
+          pg_test::adminUri(server_->name())},
+         "--writer is for a server"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"load"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ErpctlRun run = runErpctl(args);
+        EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace erpctl_test
