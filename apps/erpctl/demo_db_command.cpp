@@ -94,9 +94,9 @@ int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     const erpdb::DemoSize size =
         options.size == "small" ? erpdb::DemoSize::Small : erpdb::DemoSize::Large;
     const erpdb::DemoSummary summary =
-        onServer
-            ? erpdb::createServerDemoDatabase(options.target, size, options.seed, options.settings)
-            : erpdb::createDemoDatabase(options.target, size, options.seed);
+        onServer ? erpdb::createServerDemoDatabase(options.target, size, options.seed,
+                                                   options.settings)
+                 : erpdb::createDemoDatabase(options.target, size, options.seed);
     moveToToday();
     out << "Created " << shown(options.target) << ": " << summary.orders << " orders, "
         << summary.lines << " lines, " << summary.clients << " clients\n";

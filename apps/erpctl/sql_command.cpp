@@ -63,8 +63,8 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     }
     db::Database database("erpctl_sql");
     database.setDriverName("ORACLE");
-    database.setParams(db::ParamList::fromText("SERVER NAME=" + options.database +
-                                               "\r\nUSER NAME=" + options.user));
+    database.setParams(
+        db::ParamList::fromText("SERVER NAME=" + options.database + "\r\nUSER NAME=" + options.user));
     database.open();
     db::Query query("erpctl_sql");
     query.setSql(options.statement);
