@@ -269,7 +269,8 @@ class ConnectionCounter {
         if (!connection_)
             return;
         const db::postgres::Result r = connection_->run(
-            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()");
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND backend_type = 'client backend'");
         peak_ = std::max(peak_, std::stoi(std::string(r.text(0, 0))));
     }
     bool counts() const { return connection_.has_value(); }
