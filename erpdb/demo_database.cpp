@@ -18,7 +18,9 @@ DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed)
     std::mt19937_64 random(seed);
     writeReferenceData(writer);
     if (size == DemoSize::Large)
-        return writeLargeOrders(writer, random);
+        return writeLargeOrders(writer, random, 1);
+    if (size == DemoSize::Huge)
+        return writeLargeOrders(writer, random, 10);
     writeClients(writer, 30, random);
     DemoSummary summary = writeSmallOrders(writer);
     summary.clients = 30;

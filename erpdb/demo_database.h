@@ -9,6 +9,7 @@ namespace erpdb {
 enum class DemoSize {
     Small,  // tests: a few companies and tens of orders, one for every path of the order query
     Large,  // benchmarks: 50,000 orders with 250,000 lines over 2026, 20,000 clients
+    Huge,   // the large demo ten times: 500,000 orders, 2,500,000 lines, 200,000 clients
 };
 
 struct DemoSummary {

@@ -8,9 +8,9 @@
 namespace erpdb {
 namespace {
 
-constexpr long long orderCount = 50000;
-constexpr long long lineCount = 250000;
-constexpr long long clientCount = 20000;
+constexpr long long ordersPerScale = 50000;
+constexpr long long linesPerScale = 250000;
+constexpr long long clientsPerScale = 20000;
 
 const char* statusFor(unsigned roll) {
     if (roll < 60)
@@ -31,12 +31,16 @@ double rounded(double value, int decimals) {
 
 }  // namespace
 
-DemoSummary writeLargeOrders(DemoWriter& w, std::mt19937_64& random) {
+DemoSummary writeLargeOrders(DemoWriter& w, std::mt19937_64& random, long long scale) {
+    const long long orderCount = ordersPerScale * scale;
+    const long long lineCount = linesPerScale * scale;
+    const long long clientCount = clientsPerScale * scale;
     writeClients(w, clientCount, random);
     const int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     long long line = 1;
     long long invoice = 1;
-    long long numero[4] = {0, 100000, 200000, 300000};
+    // Each company numbers its orders from its own block.
+    long long numero[4] = {0, 100000 * scale, 200000 * scale, 300000 * scale};
     for (long long n = 1; n <= orderCount; ++n) {
         DemoOrder o;
         o.sequencial = n;
@@ -70,7 +74,7 @@ DemoSummary writeLargeOrders(DemoWriter& w, std::mt19937_64& random) {
             o.faturamento = demoDate(2026, month, std::min(day + 2, daysInMonth[month - 1]));
         }
         writeOrder(w, o);
-        // Five lines per order on average: 250,000 in all.
+        // Five lines per order on average: 250,000 in all at scale 1.
         const long long lines =
             n == orderCount ? lineCount - line + 1 : 1 + static_cast<long long>(random() % 9);
         const long long nota = invoiced ? invoice++ : 0;

@@ -178,6 +178,10 @@ void OrderTrafficWriter::write() {
         const std::int64_t first = last.empty() ? kFirstTrafficOrder : std::stoll(last) + 4;
         for (std::int64_t order = first + 1; !stop_; ++order)
             writeRound(order);
+        // The orders of this run that are left go, so that the database is as it was.
+        const std::string written = " WHERE \"SEQUENCIAL_PEDIDO\" > " + std::to_string(first);
+        connection_->transaction({"DELETE FROM \"VORTA_VEN\".\"ITEM_PEDIDO\"" + written,
+                                  "DELETE FROM \"VORTA_VEN\".\"PEDIDO\"" + written});
     } catch (const std::exception& e) {
         std::lock_guard lock(mutex_);
         error_ = e.what();

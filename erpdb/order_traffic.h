@@ -35,7 +35,8 @@ std::int64_t trafficSourceOrder(OrderTrafficConnection& connection);
 // Writes orders on its own thread until stopped, in rounds of three transactions: a new order
 // copied from `source` with its lines, new unit prices for the lines of the order before, and
 // the removal of the lines and then the order of an older one. Every order it writes carries
-// the source's dates, so it falls in the periods the source falls in.
+// the source's dates, so it falls in the periods the source falls in. Stopped, it removes the
+// orders it left.
 class OrderTrafficWriter {
   public:
     OrderTrafficWriter(std::unique_ptr<OrderTrafficConnection> connection, std::int64_t source);

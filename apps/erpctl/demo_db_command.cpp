@@ -10,8 +10,8 @@
 namespace {
 
 const char* const usage =
-    "usage: erpctl demo-db create DIR --size small|large [--seed N]\n"
-    "       erpctl demo-db create postgresql://USER@HOST:PORT/DATABASE --size small|large\n"
+    "usage: erpctl demo-db create DIR --size small|large|huge [--seed N]\n"
+    "       erpctl demo-db create postgresql://USER@HOST:PORT/DATABASE --size small|large|huge\n"
     "                             [--seed N] --settings FILE\n"
     "       erpctl demo-db today DIR|postgresql://USER@HOST:PORT/DATABASE\n"
     "create makes the demo ERP database in the new or empty folder DIR, or in a database of a\n"
@@ -21,7 +21,8 @@ const char* const usage =
     "order query's first screen shows. The role password is new each time and is written only\n"
     "to the settings file: the folder's own, or FILE for a server, whose users' new login\n"
     "passwords go to a password file beside it (FILE with the extension .pgpass). today moves\n"
-    "an older demo's order dates by whole days so that its latest invoicing day is today again.\n";
+    "an older demo's order dates by whole days so that its latest invoicing day is today again.\n"
+    "Sizes: small for tests; large, 50,000 orders with 250,000 lines; huge, ten times large.\n";
 
 struct DemoOptions {
     std::string target;  // a folder or a server URI
@@ -58,7 +59,8 @@ bool parseOptions(const CommandArgs& args, DemoOptions& options) {
         }
     }
     const bool onServer = db::postgres::isServerUri(options.target);
-    return !options.target.empty() && (options.size == "small" || options.size == "large") &&
+    return !options.target.empty() &&
+           (options.size == "small" || options.size == "large" || options.size == "huge") &&
            onServer == !options.settings.empty();
 }
 
@@ -91,12 +93,13 @@ int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         out << "The latest invoicing day of " << shown(options.target) << " is today\n";
         return 0;
     }
-    const erpdb::DemoSize size =
-        options.size == "small" ? erpdb::DemoSize::Small : erpdb::DemoSize::Large;
+    const erpdb::DemoSize size = options.size == "small"   ? erpdb::DemoSize::Small
+                                 : options.size == "large" ? erpdb::DemoSize::Large
+                                                           : erpdb::DemoSize::Huge;
     const erpdb::DemoSummary summary =
-        onServer ? erpdb::createServerDemoDatabase(options.target, size, options.seed,
-                                                   options.settings)
-                 : erpdb::createDemoDatabase(options.target, size, options.seed);
+        onServer
+            ? erpdb::createServerDemoDatabase(options.target, size, options.seed, options.settings)
+            : erpdb::createDemoDatabase(options.target, size, options.seed);
     moveToToday();
     out << "Created " << shown(options.target) << ": " << summary.orders << " orders, "
         << summary.lines << " lines, " << summary.clients << " clients\n";

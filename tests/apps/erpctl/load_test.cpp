@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "erpdb/demo_database.h"
+#include "erpdb/order_traffic.h"
 #include "erpdb/role_password.h"
 #include "erpdb/server_demo_database.h"
 #include "platform/core/whole_file.h"
@@ -53,6 +54,15 @@ class LoadTest : public ::testing::Test {
                 "--writer",   pg_test::adminUri(server_->name())};
     }
 
+    // The orders the engine's demo holds, counted apart from erpctl.
+    static std::string orderCount(const std::string& engine) {
+        const auto writer =
+            engine == std::string("server")
+                ? erpdb::OrderTrafficConnection::toServer(pg_test::adminUri(server_->name()))
+                : erpdb::OrderTrafficConnection::toFolder(folder());
+        return writer->value("SELECT COUNT(*) FROM \"VORTA_VEN\".\"PEDIDO\"");
+    }
+
     static ErpctlRun load(std::vector<std::string> where) {
         std::vector<std::string> args = {"load", "--clients", kClients, "--seconds", kSeconds};
         args.insert(args.end(), where.begin(), where.end());
@@ -82,7 +92,10 @@ TEST_F(LoadTest, SessionsReadWhileTheWriterWritesWithoutAnError) {
     };
     for (const Case& c :
          {Case{"folder", {"--db", folder().string()}, -1}, Case{"server", onServer(), 3 + 2}}) {
+        const std::string before = orderCount(c.engine);
         const ErpctlRun run = load(c.where);
+        // The writer takes away what it wrote.
+        EXPECT_EQ(orderCount(c.engine), before) << c.engine;
         EXPECT_EQ(run.exitCode, 0) << c.engine << "\n" << run.out << run.err;
         EXPECT_EQ(figure(run.out, "errors"), 0) << c.engine << "\n" << run.out;
         EXPECT_GT(figure(run.out, "queries per second"), 0) << c.engine;
