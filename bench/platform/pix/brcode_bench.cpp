@@ -54,7 +54,7 @@ void BM_DecodeGzipBody(benchmark::State& state) {
     gzip.resize(stream.total_out);
     deflateEnd(&stream);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pix::decodeBody(gzip, "gzip"));
+        benchmark::DoNotOptimize(pix::decodeBody(gzip, "gzip", pix::kDefaultMaxInflatedBytes));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(json.size()));
