@@ -1,5 +1,7 @@
 #include "platform/db/postgres_driver.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -14,6 +16,18 @@ using postgres::Argument;
 using postgres::PgConnection;
 using postgres::ServerFailure;
 using postgres::TypeId;
+
+// Queries are what a screen runs again and again with new parameters; other statements (the
+// programs' changes, definitions) are left unprepared, so that what they change cannot leave a
+// kept statement behind.
+bool isQuery(const std::string& sql) {
+    const size_t start = sql.find_first_not_of(" \t\r\n(");
+    return start != std::string::npos && sql.size() - start >= 6 &&
+           std::equal(
+               sql.begin() + static_cast<std::ptrdiff_t>(start),
+               sql.begin() + static_cast<std::ptrdiff_t>(start) + 6, "SELECT",
+               [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
 
 FieldType fieldTypeOf(TypeId type) {
     switch (type) {
@@ -202,7 +216,9 @@ class PostgresConnection : public Connection {
                     throw DatabaseError("A statement answers no previous statement");
                 answers = statement.answer(*previous);
             }
-            previous.emplace(connection_.run(statement.sql, arguments(statement, params, answers)));
+            std::vector<Argument> values = arguments(statement, params, answers);
+            previous.emplace(isQuery(statement.sql) ? connection_.runPrepared(statement.sql, values)
+                                                    : connection_.run(statement.sql, values));
         }
         return previous ? rowsOf(*previous) : std::make_unique<ResultSet>();
     }

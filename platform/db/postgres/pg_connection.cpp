@@ -40,6 +40,13 @@ std::string connectState(const std::string& reason) {
     return "08001";
 }
 
+// The server's code for a kept statement whose rows would change shape after a table changed.
+constexpr const char* kResultTypeChanged = "0A000";
+
+// Statements kept prepared per connection; past this many they are all let go, so that a
+// program that runs ever new texts does not fill the server's memory with them.
+constexpr size_t kMostPrepared = 200;
+
 void receiveNotice(void* self, const PGresult* notice) {
     auto* connection = static_cast<PgConnection*>(self);
     if (connection->onNotice)
@@ -102,8 +109,8 @@ PgConnection::PgConnection(const Login& login, const std::string& options)
     : server_(describeServer(login)) {
     // The URI comes first so that the user and password given apart from it take precedence.
     // Only the first dbname is read as a URI; a second one names a database.
-    const char* keywords[] = {"dbname",  "dbname",          "user",             "password",
-                              "options", "client_encoding", "application_name", nullptr};
+    const char* keywords[] = {"dbname",          "dbname",           "user", "password", "options",
+                              "client_encoding", "application_name", nullptr};
     const char* values[] = {login.uri.c_str(),
                             login.database.empty() ? nullptr : login.database.c_str(),
                             login.user.empty() ? nullptr : login.user.c_str(),
@@ -146,6 +153,9 @@ bool PgConnection::lost() const {
 
 void PgConnection::reconnect() {
     PQreset(conn_);
+    // A new server session holds none of the old one's prepared statements.
+    prepared_.clear();
+    stalePrepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK) {
         const std::string reason = oneLine(PQerrorMessage(conn_));
         ServerError error;
@@ -191,6 +201,70 @@ Result PgConnection::run(const std::string& sql, const std::vector<Argument>& ar
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw failureOf(raw);
     return result;
+}
+
+Result PgConnection::runPrepared(const std::string& sql, const std::vector<Argument>& arguments) {
+    releaseStalePrepared();
+    const std::string& name = preparedName(sql, arguments);
+    std::vector<const char*> values;
+    for (const Argument& a : arguments)
+        values.push_back(a.text ? a.text->c_str() : nullptr);
+    PGresult* raw = PQexecPrepared(conn_, name.c_str(), static_cast<int>(arguments.size()),
+                                   values.data(), nullptr, nullptr, 0);
+    Result result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+        return result;
+    ServerFailure failure = failureOf(raw);
+    // A table changed under the kept statement so that its rows would take another shape; the
+    // server refuses to run it. It is prepared afresh: now when no transaction was undone with
+    // it, else at the next run.
+    if (failure.error().sqlstate == kResultTypeChanged && !failure.error().connectionLost) {
+        for (auto it = prepared_.begin(); it != prepared_.end(); ++it) {
+            if (it->second == name) {
+                stalePrepared_.push_back(it->second);
+                prepared_.erase(it);
+                break;
+            }
+        }
+        if (!inTransaction())
+            return runPrepared(sql, arguments);
+    }
+    throw failure;
+}
+
+const std::string& PgConnection::preparedName(const std::string& sql,
+                                              const std::vector<Argument>& arguments) {
+    std::string key;
+    std::vector<Oid> types;
+    for (const Argument& a : arguments) {
+        types.push_back(static_cast<Oid>(a.type));
+        key += std::to_string(types.back()) + ",";
+    }
+    key += "\n" + sql;
+    if (const auto found = prepared_.find(key); found != prepared_.end())
+        return found->second;
+    if (prepared_.size() >= kMostPrepared) {
+        for (const auto& [text, name] : prepared_)
+            stalePrepared_.push_back(name);
+        prepared_.clear();
+        releaseStalePrepared();
+    }
+    const std::string name = "erp_" + std::to_string(++lastPrepared_);
+    PGresult* raw =
+        PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data());
+    Result result(raw);
+    if (!raw || PQresultStatus(raw) != PGRES_COMMAND_OK)
+        throw failureOf(raw);
+    return prepared_.emplace(std::move(key), name).first->second;
+}
+
+void PgConnection::releaseStalePrepared() {
+    if (stalePrepared_.empty() || PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        return;
+    for (const std::string& name : stalePrepared_)
+        PQclear(PQexec(conn_, ("DEALLOCATE \"" + name + "\"").c_str()));
+    stalePrepared_.clear();
 }
 
 void PgConnection::check(const std::string& sql, size_t parameters) {

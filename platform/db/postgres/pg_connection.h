@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/database_error.h"
@@ -103,6 +105,9 @@ class PgConnection {
 
     // Runs one statement with its parameters; raises ServerFailure when the server refuses it.
     Result run(const std::string& sql, const std::vector<Argument>& arguments = {});
+    // As run(), for a query that runs again and again: the connection keeps it prepared on the
+    // server, which then parses it once and may keep its plan, instead of planning every run.
+    Result runPrepared(const std::string& sql, const std::vector<Argument>& arguments);
     // Has the server check a statement of `parameters` parameters without running it.
     void check(const std::string& sql, size_t parameters);
     // Runs a script of statements without parameters, in order, stopping at the first refusal.
@@ -118,11 +123,18 @@ class PgConnection {
 
   private:
     [[noreturn]] void failConnect(const std::string& what);
+    const std::string& preparedName(const std::string& sql, const std::vector<Argument>& arguments);
+    void releaseStalePrepared();
     ServerFailure failureOf(const pg_result* result) const;
     void checkCommand(pg_result* raw, const char* what);
 
     pg_conn* conn_ = nullptr;
     std::string server_;
+    // Statements prepared on the server, by parameter types and text, and their names.
+    std::unordered_map<std::string, std::string> prepared_;
+    // Names of prepared statements to release once the transaction allows it.
+    std::vector<std::string> stalePrepared_;
+    std::uint64_t lastPrepared_ = 0;
 };
 
 // Fields of a server message (an error or a notice); empty when the message has none.

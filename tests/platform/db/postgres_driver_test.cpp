@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
+#include "platform/db/read_snapshot.h"
 #include "tests/postgres/private_server.h"
 
 namespace db {
@@ -35,8 +36,8 @@ class PostgresDriverTest : public ::testing::Test {
     }
 
     ParamList params(const std::string& password = kPassword) const {
-        return ParamList({"SERVER NAME=" + pg_test::tcpUri(database_->name()),
-                          "USER NAME=" + role_, "PASSWORD=" + password});
+        return ParamList({"SERVER NAME=" + pg_test::tcpUri(database_->name()), "USER NAME=" + role_,
+                          "PASSWORD=" + password});
     }
 
     // The message of what `action` raises.
@@ -175,8 +176,8 @@ TEST_F(PostgresDriverTest, AFailedLoginNamesTheServerAndNeverThePassword) {
         {"server down",
          [](const std::string& db, const std::string& role) {
              // Port 1 on the loopback interface: nothing listens there.
-             return ParamList({"SERVER NAME=postgresql://127.0.0.1:1/" + db,
-                               "USER NAME=" + role, std::string("PASSWORD=") + kPassword});
+             return ParamList({"SERVER NAME=postgresql://127.0.0.1:1/" + db, "USER NAME=" + role,
+                               std::string("PASSWORD=") + kPassword});
          },
          "127.0.0.1:1/"},
         {"password inside the URI",
@@ -204,6 +205,68 @@ TEST_F(PostgresDriverTest, AFailedLoginNamesTheServerAndNeverThePassword) {
         EXPECT_EQ(message.find("Pw-7f3a9c1e"), std::string::npos) << c.name << ": " << message;
         EXPECT_FALSE(d.connected());
     }
+}
+
+// How many statements the server keeps prepared for the connection, by a text they contain.
+int preparedOnServer(const std::string& database, const std::string& containing) {
+    Query q(database);
+    q.setSql("select count(*) from pg_prepared_statements where strpos(statement, :text) > 0");
+    q.paramByName("text").setAsString(containing);
+    q.open();
+    return static_cast<int>(q.field(0).asInteger());
+}
+
+TEST_F(PostgresDriverTest, AQueryRunAgainIsPreparedOnceAndFollowsItsTableWhenItChanges) {
+    host_.setDriverName("POSTGRESQL");
+    host_.setParams(params());
+    auto admin = pg_test::adminConnection(database_->name());
+    const auto reshape = [&](const std::string& columns, const std::string& row) {
+        admin->runScript("DROP TABLE IF EXISTS shapes; CREATE TABLE shapes (" + columns +
+                         "); INSERT INTO shapes VALUES (" + row + "); GRANT ALL ON shapes TO \"" +
+                         role_ + "\";");
+    };
+    reshape("a integer", "1");
+    Query q("PgHost");
+    q.setSql("select * from shapes where a >= :low");
+    for (int low : {0, 1, 2}) {
+        q.paramByName("low").setAsInteger(low);
+        q.open();
+        EXPECT_EQ(q.recordCount(), low <= 1 ? 1u : 0u) << low;
+        q.close();
+    }
+    EXPECT_EQ(preparedOnServer("PgHost", "from shapes"), 1);
+
+    reshape("a integer, b text", "1, 'two columns'");
+    q.paramByName("low").setAsInteger(0);
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 2u);
+    EXPECT_EQ(q.fieldByName("b").asString(), "two columns");
+    q.close();
+
+    // Inside a transaction the refused run cannot be repeated; it fails once, and the next run
+    // prepares the statement afresh.
+    reshape("a integer, b text, c text", "1, 'b', 'three columns'");
+    {
+        const ReadSnapshot snapshot(host_);
+        EXPECT_NE(failure([&] { q.open(); }), "");
+    }
+    q.open();
+    EXPECT_EQ(q.fieldByName("c").asString(), "three columns");
+}
+
+TEST_F(PostgresDriverTest, EverNewQueryTextsDoNotPileUpOnTheServer) {
+    host_.setDriverName("POSTGRESQL");
+    host_.setParams(params());
+    Query q("PgHost");
+    for (int n = 0; n < 450; ++n) {
+        q.setSql("select " + std::to_string(n) + " as n from items where id = :id");
+        q.paramByName("id").setAsInteger(1);
+        q.open();
+        ASSERT_EQ(q.fieldByName("n").asInteger(), n);
+        q.close();
+    }
+    EXPECT_LE(preparedOnServer("PgHost", "as n from items"), 200);
+    EXPECT_GE(preparedOnServer("PgHost", "as n from items"), 1);
 }
 
 TEST_F(PostgresDriverTest, ALostConnectionFailsOneStatementAndTheNextReconnects) {
