@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "apps/erpctl/commands.h"
 #include "apps/erpctl/library_settings_for.h"
@@ -32,15 +33,18 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kUsage =
     "usage: erpctl load --db DIR|URI [--settings FILE] [--writer URI] --clients N --seconds S\n"
-    "                   [--seed N]\n"
+    "                   [--think SECONDS] [--seed N]\n"
     "Runs N sessions at once on the database, each in a process of its own with its own\n"
     "connection and ERP user (the demo's users in turn), doing what a user of the order query\n"
     "does: the company list, the orders of a random month by invoicing or emission date with\n"
     "their lines, client look-ups and client word searches; one more session inserts, changes\n"
     "and removes orders and their lines the whole time. After S seconds it prints the queries\n"
     "per second, the latency of each kind (median, 95th and 99th percentile), the errors and\n"
-    "the most connections the server held. A folder's writer writes its order file; on a\n"
-    "server the writer logs in with --writer URI, a login that may write the order tables.\n"
+    "the most connections the server held. Sessions act back to back, which measures what\n"
+    "the machine can serve; --think gives each session a pause between actions, drawn at\n"
+    "random around SECONDS on average, as people reading the screen make. A folder's writer\n"
+    "writes its order file; on a server the writer logs in with --writer URI, a login that\n"
+    "may write the order tables.\n"
     "Exits with 1 when any statement failed.\n";
 
 struct UsageError : std::invalid_argument {
@@ -56,6 +60,7 @@ struct LoadOptions {
     std::string writer;
     int clients = 0;
     double seconds = 0;
+    double think = 0;  // mean pause between a session's actions, in seconds
     std::uint64_t seed = 1;
 };
 
@@ -66,12 +71,19 @@ double positiveNumber(const std::string& option, const std::string& value, doubl
     return *n;
 }
 
+double nonNegativeNumber(const std::string& option, const std::string& value, double most) {
+    const auto n = core::parseFloat(value);
+    if (!n || !(*n >= 0) || *n > most)
+        throw UsageError(option + " takes a number from 0 to " + core::formatGeneral(most));
+    return *n;
+}
+
 LoadOptions parse(const CommandArgs& args) {
     LoadOptions o;
     std::map<std::string, std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
-        static const char* const valued[] = {"--db",      "--settings", "--writer",
-                                             "--clients", "--seconds",  "--seed"};
+        static const char* const valued[] = {"--db",      "--settings", "--writer", "--clients",
+                                             "--seconds", "--think",    "--seed"};
         if (std::find(std::begin(valued), std::end(valued), args[i]) == std::end(valued))
             throw UsageError("unknown option '" + args[i] + "'");
         if (i + 1 >= args.size())
@@ -91,6 +103,8 @@ LoadOptions parse(const CommandArgs& args) {
         throw UsageError("--clients takes a whole number");
     o.clients = static_cast<int>(clients);
     o.seconds = positiveNumber("--seconds", given["--seconds"], 3600);
+    if (given.count("--think"))
+        o.think = nonNegativeNumber("--think", given["--think"], 600);
     if (given.count("--seed"))
         o.seed = static_cast<std::uint64_t>(positiveNumber("--seed", given["--seed"], 1e9));
     if (db::postgres::isServerUri(o.database) && o.writer.empty())
@@ -133,7 +147,10 @@ class Session {
   public:
     Session(const LoadOptions& options, const LibrarySettings& settings, const DemoSpan& span,
             int number)
-        : module_(settings), span_(span), random_(options.seed * 1000 + number) {
+        : module_(settings),
+          span_(span),
+          think_(options.think),
+          random_(options.seed * 1000 + number) {
         const std::vector<std::string>& users = erpdb::demoUsers();
         db::ParamList params({"SERVER NAME=" + options.database,
                               "USER NAME=" + users[number % users.size()], "DEFAULT COMPANY=1"});
@@ -145,6 +162,9 @@ class Session {
         std::ostringstream out;
         measure(out, "connect", [&] { module_.Database1.open(); });
         while (Clock::now() < end) {
+            pause(end);
+            if (Clock::now() >= end)
+                break;
             const int dice = std::uniform_int_distribution<int>(0, 99)(random_);
             if (dice < 50) {
                 measure(out, "orders-month", [&] { ordersOfAMonth(); });
@@ -160,6 +180,17 @@ class Session {
     }
 
   private:
+    // A person reads what the screen shows before the next action; pauses drawn from an
+    // exponential distribution keep the sessions from acting in step.
+    void pause(Clock::time_point end) {
+        if (think_ <= 0)
+            return;
+        const double seconds = std::exponential_distribution<double>(1 / think_)(random_);
+        const auto until =
+            Clock::now() + std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
+        std::this_thread::sleep_until(std::min(until, end));
+    }
+
     template <class Action>
     void measure(std::ostream& out, const char* kind, Action action) {
         const auto start = Clock::now();
@@ -206,6 +237,7 @@ class Session {
 
     TDataModule_Library module_;
     DemoSpan span_;
+    double think_;
     std::mt19937_64 random_;
     RandomFilter filter_;
     OrderQueryData data_{filter_};
@@ -368,7 +400,11 @@ DemoSpan spanOf(erpdb::OrderTrafficConnection& connection) {
 void report(const LoadOptions& options, Figures& f, const erpdb::OrderTrafficWriter& writer,
             const ConnectionCounter& counter, std::ostream& out) {
     out << "sessions: " << options.clients << " readers and 1 writer for "
-        << core::formatGeneral(options.seconds) << " s on "
+        << core::formatGeneral(options.seconds) << " s"
+        << (options.think > 0 ? ", pausing " + core::formatGeneral(options.think) +
+                                    " s on average between actions,"
+                              : "")
+        << " on "
         << (db::postgres::isServerUri(options.database) ? "PostgreSQL" : "the database folder")
         << "\n";
     size_t queries = 0;

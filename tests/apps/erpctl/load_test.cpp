@@ -111,6 +111,22 @@ TEST_F(LoadTest, SessionsReadWhileTheWriterWritesWithoutAnError) {
     }
 }
 
+// Sessions that pause a second on average between actions make a few actions in two
+// seconds, where back to back they make many.
+TEST_F(LoadTest, SessionsThatThinkActLessOften) {
+    const std::vector<std::string> on = {"--db", folder().string()};
+    std::vector<std::string> thinking = on;
+    thinking.insert(thinking.end(), {"--think", "1"});
+    const ErpctlRun eager = load(on);
+    const ErpctlRun pausing = load(thinking);
+    EXPECT_EQ(pausing.exitCode, 0) << pausing.out << pausing.err;
+    EXPECT_NE(pausing.out.find("pausing 1 s on average"), std::string::npos) << pausing.out;
+    EXPECT_GT(figure(eager.out, "queries per second"), 0) << eager.out;
+    EXPECT_LT(figure(pausing.out, "queries per second"),
+              figure(eager.out, "queries per second") / 2)
+        << eager.out << pausing.out;
+}
+
 TEST_F(LoadTest, StatementsEndedByTheTimeLimitAreCountedAsErrors) {
     const fs::path settings = *root_ / "limited.ini";
     fs::copy_file(folder() / erpdb::settingsFileName, settings,
@@ -132,6 +148,10 @@ TEST_F(LoadTest, UsageErrorsNameTheOption) {
         {{"--db", folder().string(), "--clients", "2.5", "--seconds", "1"}, "whole number"},
         {{"--db", folder().string(), "--clients", "1000", "--seconds", "1"}, "--clients"},
         {{"--db", folder().string(), "--clients", "2"}, "--seconds is required"},
+        {{"--db", folder().string(), "--clients", "2", "--seconds", "1", "--think", "-1"},
+         "--think"},
+        {{"--db", folder().string(), "--clients", "2", "--seconds", "1", "--think", "soon"},
+         "--think"},
         {{"--db", serverName(), "--clients", "2", "--seconds", "1"}, "--writer"},
         {{"--db", folder().string(), "--clients", "2", "--seconds", "1", "--writer",
           pg_test::adminUri(server_->name())},
