@@ -28,12 +28,22 @@ void OrderQueryData::openCompanies() {
     Q_Empresa.open();
 }
 
-void OrderQueryData::reload() {
+void OrderQueryData::takeStatements() {
     Q_Pedidos.close();
     Q_ItemPedido.close();
     const bool byEmission = filter_.periodKind() == "E";
     Q_Pedidos.setSql(byEmission ? kPedidoEmissaoSql : kPedidoFaturamentoSql);
     Q_ItemPedido.setSql(byEmission ? kItemPedidoEmissaoSql : kItemPedidoFaturamentoSql);
+}
+
+void OrderQueryData::readInBlocks(bool lines, size_t blockRows,
+                                  const std::function<void(db::Query&)>& eachBlock) {
+    takeStatements();
+    (lines ? Q_ItemPedido : Q_Pedidos).openInBlocks(blockRows, eachBlock);
+}
+
+void OrderQueryData::reload() {
+    takeStatements();
     // Orders are written while the screen reads them: both lists come from one snapshot, so
     // that every line belongs to a listed order and the totals are the sums of the lines.
     const db::ReadSnapshot snapshot(

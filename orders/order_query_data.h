@@ -20,6 +20,10 @@ class OrderQueryData {
     // order list, then the line list, both from one snapshot of the data. When the order list
     // fails, the line list stays closed.
     void reload();
+    // Reads the order list, or the line list, of the filter through in blocks of at most
+    // `blockRows` rows, without keeping more than one block; the other list stays closed.
+    void readInBlocks(bool lines, size_t blockRows,
+                      const std::function<void(db::Query&)>& eachBlock);
 
     void Q_PedidosBeforeOpen(db::Query& DataSet);
     void Q_ItemPedidoBeforeOpen(db::Query& DataSet);
@@ -27,6 +31,7 @@ class OrderQueryData {
     void Q_ItemPedidoAfterOpen(db::Query& DataSet);
 
   private:
+    void takeStatements();
     void assignParams(db::Query& query);
 
     OrderFilter& filter_;

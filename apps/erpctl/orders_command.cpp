@@ -29,7 +29,12 @@ const char* const kUsage =
     "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
     "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
     "(the role password) are the folder's own, or FILE (or the file named by\n"
-    "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database.\n";
+    "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database. The csv and json formats are\n"
+    "written as the rows arrive; table measures every row before it writes the first.\n";
+
+// CSV and JSON listings are written as the rows arrive, this many at a time, so that a year
+// of a large company takes no more memory than a month.
+constexpr size_t kRowsPerBlock = 5000;
 
 struct UsageError : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
@@ -184,6 +189,13 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
     module.Database1.setParams(params);
     OrderQueryData data(options);
+    if (options.format == "csv" || options.format == "json") {
+        const RowBlocks rows = [&](const std::function<void(db::Query&)>& eachBlock) {
+            data.readInBlocks(options.lines, kRowsPerBlock, eachBlock);
+        };
+        (options.format == "csv" ? writeCsv : writeJson)(rows, out);
+        return 0;
+    }
     data.reload();
     if (options.format == "xls") {
         const std::string file = *xlsExportFile(options.output);
@@ -192,13 +204,6 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file << "\n";
         return 0;
     }
-    db::Query& rows = options.lines ? data.Q_ItemPedido : data.Q_Pedidos;
-    if (options.format == "csv") {
-        writeCsv(rows, out);
-    } else if (options.format == "json") {
-        writeJson(rows, out);
-    } else {
-        writeTable(rows, out);
-    }
+    writeTable(options.lines ? data.Q_ItemPedido : data.Q_Pedidos, out);
     return 0;
 }

@@ -84,31 +84,41 @@ size_t displayWidth(const std::string& text) {
 
 }  // namespace
 
-void writeCsv(db::Query& query, std::ostream& out) {
-    for (size_t c = 0; c < query.fieldCount(); ++c) {
-        out << (c ? "," : "") << csvCell(query.field(c).fieldName());
-    }
-    out << "\n";
-    for (query.first(); !query.eof(); query.next()) {
-        for (size_t c = 0; c < query.fieldCount(); ++c) {
-            out << (c ? "," : "") << csvCell(plainText(query.field(c)).value_or(""));
-        }
-        out << "\n";
-    }
+RowBlocks allRowsOf(db::Query& query) {
+    return [&query](const std::function<void(db::Query&)>& eachBlock) { eachBlock(query); };
 }
 
-void writeJson(db::Query& query, std::ostream& out) {
+void writeCsv(const RowBlocks& rows, std::ostream& out) {
+    bool header = true;
+    rows([&](db::Query& query) {
+        for (size_t c = 0; header && c < query.fieldCount(); ++c) {
+            out << (c ? "," : "") << csvCell(query.field(c).fieldName());
+        }
+        out << (header ? "\n" : "");
+        header = false;
+        for (query.first(); !query.eof(); query.next()) {
+            for (size_t c = 0; c < query.fieldCount(); ++c) {
+                out << (c ? "," : "") << csvCell(plainText(query.field(c)).value_or(""));
+            }
+            out << "\n";
+        }
+    });
+}
+
+void writeJson(const RowBlocks& rows, std::ostream& out) {
     out << "[";
     bool anyRow = false;
-    for (query.first(); !query.eof(); query.next()) {
-        out << (anyRow ? ",\n  {" : "\n  {");
-        for (size_t c = 0; c < query.fieldCount(); ++c) {
-            out << (c ? ",\n    " : "\n    ") << jsonString(query.field(c).fieldName()) << ": "
-                << jsonCell(query.field(c));
+    rows([&](db::Query& query) {
+        for (query.first(); !query.eof(); query.next()) {
+            out << (anyRow ? ",\n  {" : "\n  {");
+            for (size_t c = 0; c < query.fieldCount(); ++c) {
+                out << (c ? ",\n    " : "\n    ") << jsonString(query.field(c).fieldName()) << ": "
+                    << jsonCell(query.field(c));
+            }
+            out << (query.fieldCount() ? "\n  }" : "}");
+            anyRow = true;
         }
-        out << (query.fieldCount() ? "\n  }" : "}");
-        anyRow = true;
-    }
+    });
     out << (anyRow ? "\n]\n" : "]\n");
 }
 

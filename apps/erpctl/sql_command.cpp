@@ -63,14 +63,14 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     }
     db::Database database("erpctl_sql");
     database.setDriverName("ORACLE");
-    database.setParams(
-        db::ParamList::fromText("SERVER NAME=" + options.database + "\r\nUSER NAME=" + options.user));
+    database.setParams(db::ParamList::fromText("SERVER NAME=" + options.database +
+                                               "\r\nUSER NAME=" + options.user));
     database.open();
     db::Query query("erpctl_sql");
     query.setSql(options.statement);
     if (isQuery(options.statement)) {
         query.open();
-        writeCsv(query, out);
+        writeCsv(allRowsOf(query), out);
     } else {
         query.execSql();
         out << query.rowsAffected() << "\n";

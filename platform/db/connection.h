@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@ class Connection {
     // A statement that returns no rows gives a result without columns and with the number of
     // rows it changed.
     virtual std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) = 0;
+
+    // Runs a query and hands its rows over in blocks of at most `blockRows` rows, in order, so
+    // that a result larger than memory can be read through; at least one block, without rows
+    // when the query found nothing. Columns the database does not type take the types of the first
+    // block's values.
+    virtual void executeInBlocks(std::string_view sql, const Params& params, size_t blockRows,
+                                 const std::function<void(std::unique_ptr<ResultSet>)>& block) = 0;
 
     // Checks that the statement can run, without running it.
     virtual void prepare(std::string_view sql) = 0;

@@ -96,6 +96,40 @@ class PostgresConnection : public Connection {
         return result;
     }
 
+    void executeInBlocks(std::string_view sql, const Params& params, size_t blockRows,
+                         const std::function<void(std::unique_ptr<ResultSet>)>& block) override {
+        const std::shared_ptr<const PgTranslation> translation = dialect_->translate(sql);
+        const std::vector<PgStatement>& statements = translation->statements;
+        // Only a single query can be read through a cursor; anything else is read whole.
+        if (statements.size() != 1 || statements[0].answer || !isQuery(statements[0].sql)) {
+            block(execute(sql, params));
+            return;
+        }
+        reconnectIfLost();
+        // A cursor lives in a transaction: the caller's, or one of its own.
+        const bool ownTransaction = !connection_.inTransaction();
+        const std::string cursor = "erp_rows_" + std::to_string(++lastCursor_);
+        announced_.clear();
+        try {
+            if (ownTransaction)
+                connection_.run("BEGIN");
+            connection_.run("DECLARE \"" + cursor + "\" NO SCROLL CURSOR FOR " + statements[0].sql,
+                            arguments(statements[0], params, {}));
+            fetchInBlocks(cursor, std::max<size_t>(blockRows, 1), block);
+            connection_.run("CLOSE \"" + cursor + "\"");
+            if (ownTransaction)
+                connection_.run("COMMIT");
+        } catch (const ServerFailure& failure) {
+            recoverFrom(failure, ownTransaction);
+            throw DatabaseError(dialect_->describeError(failure.error()));
+        } catch (...) {
+            // The reader gave up on the rows: the cursor, or the transaction held for it, ends.
+            abandonCursor(cursor, ownTransaction);
+            throw;
+        }
+        keepAnnouncedState();
+    }
+
     void prepare(std::string_view sql) override {
         const std::shared_ptr<const PgTranslation> translation = dialect_->translate(sql);
         reconnectIfLost();
@@ -204,6 +238,30 @@ class PostgresConnection : public Connection {
             }
         }
         session_.emplace_back(key, std::move(translation));
+    }
+
+    void fetchInBlocks(const std::string& cursor, size_t blockRows,
+                       const std::function<void(std::unique_ptr<ResultSet>)>& block) {
+        const std::string fetch =
+            "FETCH FORWARD " + std::to_string(blockRows) + " FROM \"" + cursor + "\"";
+        for (bool first = true;; first = false) {
+            const postgres::Result rows = connection_.run(fetch);
+            const size_t count = static_cast<size_t>(rows.rows());
+            if (count > 0 || first)
+                block(rowsOf(rows));
+            if (count < blockRows)
+                return;
+        }
+    }
+
+    void abandonCursor(const std::string& cursor, bool ownTransaction) noexcept {
+        if (connection_.lost())
+            return;
+        try {
+            connection_.run(ownTransaction ? std::string("ROLLBACK") : "CLOSE \"" + cursor + "\"");
+        } catch (const ServerFailure&) {
+            // A transaction the failure undid has no cursor left to close.
+        }
     }
 
     // Runs the statements in order; the rows of the last one are the result.
@@ -326,6 +384,7 @@ class PostgresConnection : public Connection {
     std::vector<std::pair<std::string, std::shared_ptr<const PgTranslation>>> session_;
     std::vector<AnnouncedState> announced_;
     bool snapshot_ = false;
+    std::uint64_t lastCursor_ = 0;
 };
 
 }  // namespace

@@ -41,7 +41,37 @@ void Query::open() {
         beforeOpen(*this);
     }
     Database& db = database();
-    auto result = db.connection().execute(sql_.text(), params_);
+    showRows(db, db.connection().execute(sql_.text(), params_));
+}
+
+void Query::openInBlocks(size_t blockRows, const std::function<void(Query&)>& eachBlock) {
+    close();
+    if (beforeOpen) {
+        beforeOpen(*this);
+    }
+    Database& db = database();
+    try {
+        db.connection().executeInBlocks(sql_.text(), params_, blockRows,
+                                        [&](std::unique_ptr<ResultSet> rows) {
+                                            if (!active()) {
+                                                showRows(db, std::move(rows));
+                                            } else {
+                                                // The fields stay; only the rows under them change.
+                                                rows_ = std::move(rows);
+                                                edited_.clear();
+                                                ++generation_;
+                                                first();
+                                            }
+                                            eachBlock(*this);
+                                        });
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void Query::showRows(Database& db, std::unique_ptr<ResultSet> result) {
     if (result->columnCount() == 0) {
         throw DatabaseError("The statement returned no result set");
     }

@@ -43,6 +43,10 @@ class Query {
 
     // A failed open leaves the query closed.
     void open();
+    // Opens the query a block of at most `blockRows` rows at a time, for reading through more
+    // rows than memory holds: `eachBlock` sees the query open on each block in turn, on its
+    // first row, and the query is closed afterwards.
+    void openInBlocks(size_t blockRows, const std::function<void(Query&)>& eachBlock);
     void close();
     // Runs the statement for its effect; rowsAffected() tells how many rows it changed.
     void execSql();
@@ -105,6 +109,7 @@ class Query {
     void forgetDatabase();
     void sqlChanged();
     void requireActive() const;
+    void showRows(Database& db, std::unique_ptr<ResultSet> rows);
     Database& database() const;
     void scrolled();
     void notifyLinks(DataEvent event);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/db/database_error.h"
@@ -130,6 +133,19 @@ class SqliteConnection : public Connection {
             result = run(statement, params);
         }
         return result ? std::move(result) : std::make_unique<ResultSet>();
+    }
+
+    void executeInBlocks(std::string_view sql, const Params& params, size_t blockRows,
+                         const std::function<void(std::unique_ptr<ResultSet>)>& block) override {
+        const std::vector<std::string> statements = translate(sql);
+        startClock();
+        for (size_t i = 0; i + 1 < statements.size(); ++i)
+            run(statements[i], params);
+        if (statements.empty()) {
+            block(std::make_unique<ResultSet>());
+            return;
+        }
+        run(statements.back(), params, std::max<size_t>(blockRows, 1), block);
     }
 
     void prepare(std::string_view sql) override {
@@ -285,6 +301,16 @@ class SqliteConnection : public Connection {
     }
 
     std::unique_ptr<ResultSet> run(const std::string& statement, const Params& params) {
+        std::unique_ptr<ResultSet> whole;
+        run(statement, params, std::numeric_limits<size_t>::max(),
+            [&](std::unique_ptr<ResultSet> rows) { whole = std::move(rows); });
+        return whole;
+    }
+
+    // Steps the statement, handing its rows over in blocks of `blockRows`.
+    template <class Block>
+    void run(const std::string& statement, const Params& params, size_t blockRows,
+             const Block& block) {
         StatementGuard guard;
         compile(statement, guard);
         bind(guard.stmt, params);
@@ -296,23 +322,32 @@ class SqliteConnection : public Connection {
             info.push_back({sqlite3_column_name(guard.stmt, c), declaredType(decl)});
             declared.push_back(decl != nullptr && *decl != '\0');
         }
-        auto result = std::make_unique<ResultSet>(std::move(info));
+        auto rows = std::make_unique<ResultSet>(info);
+        bool first = true;
+        // The first block types the columns the database left untyped; later blocks keep them.
+        const auto handOver = [&] {
+            for (int c = 0; first && c < columns; ++c) {
+                if (!declared[c])
+                    info[c].type = rows->inferType(c);
+            }
+            for (int c = 0; c < columns; ++c)
+                rows->setColumnType(c, info[c].type);
+            first = false;
+            if (columns == 0)
+                rows->setRowsAffected(sqlite3_changes64(db_));
+            block(std::exchange(rows, std::make_unique<ResultSet>(info)));
+        };
         int rc;
         while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
-            readRow(guard.stmt, columns, *result);
+            readRow(guard.stmt, columns, *rows);
+            if (rows->rowCount() == blockRows)
+                handOver();
         }
         if (rc != SQLITE_DONE) {
             fail(rc);
         }
-        for (int c = 0; c < columns; ++c) {
-            if (!declared[c]) {
-                result->setColumnType(c, result->inferType(c));
-            }
-        }
-        if (columns == 0) {
-            result->setRowsAffected(sqlite3_changes64(db_));
-        }
-        return result;
+        if (first || rows->rowCount() > 0)
+            handOver();
     }
 
     bool emptyTextIsNull() const { return dialect_ && dialect_->emptyTextIsNull(); }

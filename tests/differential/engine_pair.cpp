@@ -38,6 +38,10 @@ const char* nameOf(Engine engine) {
     return engine == Engine::Folder ? "database folder" : "PostgreSQL";
 }
 
+const char* testNameOf(Engine engine) {
+    return engine == Engine::Folder ? "Folder" : "Server";
+}
+
 DemoPair& DemoPair::instance() {
     static DemoPair pair;
     return pair;

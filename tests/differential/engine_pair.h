@@ -15,6 +15,8 @@ namespace differential {
 // The two engines the library runs on.
 enum class Engine { Folder, Server };
 const char* nameOf(Engine engine);
+// The engine's name as a test's name may hold it.
+const char* testNameOf(Engine engine);
 
 // The small demo made twice with one seed, in a database folder and in a database of the test
 // run's private PostgreSQL server, with the orders moved to the same day; once per test program.

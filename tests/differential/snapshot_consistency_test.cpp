@@ -154,8 +154,7 @@ TEST_P(SnapshotConsistency, EveryReloadSeesOneStateWhileOrdersAreWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, SnapshotConsistency,
-                         ::testing::Values(Engine::Folder, Engine::Server), [](const auto& info) {
-                             return std::string(info.param == Engine::Folder ? "Folder" : "Server");
-                         });
+                         ::testing::Values(Engine::Folder, Engine::Server),
+                         [](const auto& info) { return std::string(testNameOf(info.param)); });
 
 }  // namespace
