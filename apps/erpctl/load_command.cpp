@@ -25,7 +25,6 @@
 #include "platform/core/number_format.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/postgres/server_uri.h"
-#include "platform/db/statement_time_limit.h"
 
 namespace {
 
@@ -64,17 +63,14 @@ struct LoadOptions {
     std::uint64_t seed = 1;
 };
 
-double positiveNumber(const std::string& option, const std::string& value, double most) {
+// A number of `option` from 1 (or from 0, when `zeroAllowed`) to `most`.
+double numberOption(const std::string& option, const std::string& value, bool zeroAllowed,
+                    double most) {
     const auto n = core::parseFloat(value);
-    if (!n || !(*n > 0) || *n > most)
-        throw UsageError(option + " takes a number from 1 to " + core::formatGeneral(most));
-    return *n;
-}
-
-double nonNegativeNumber(const std::string& option, const std::string& value, double most) {
-    const auto n = core::parseFloat(value);
-    if (!n || !(*n >= 0) || *n > most)
-        throw UsageError(option + " takes a number from 0 to " + core::formatGeneral(most));
+    if (!n || !(zeroAllowed ? *n >= 0 : *n > 0) || *n > most) {
+        throw UsageError(option + " takes a number from " + (zeroAllowed ? "0" : "1") + " to " +
+                         core::formatGeneral(most));
+    }
     return *n;
 }
 
@@ -98,15 +94,15 @@ LoadOptions parse(const CommandArgs& args) {
     o.database = given["--db"];
     o.settings = given["--settings"];
     o.writer = given["--writer"];
-    const double clients = positiveNumber("--clients", given["--clients"], kMostClients);
+    const double clients = numberOption("--clients", given["--clients"], false, kMostClients);
     if (clients != std::floor(clients))
         throw UsageError("--clients takes a whole number");
     o.clients = static_cast<int>(clients);
-    o.seconds = positiveNumber("--seconds", given["--seconds"], 3600);
+    o.seconds = numberOption("--seconds", given["--seconds"], false, 3600);
     if (given.count("--think"))
-        o.think = nonNegativeNumber("--think", given["--think"], 600);
+        o.think = numberOption("--think", given["--think"], true, 600);
     if (given.count("--seed"))
-        o.seed = static_cast<std::uint64_t>(positiveNumber("--seed", given["--seed"], 1e9));
+        o.seed = static_cast<std::uint64_t>(numberOption("--seed", given["--seed"], false, 1e9));
     if (db::postgres::isServerUri(o.database) && o.writer.empty())
         throw UsageError("a server's orders are written through --writer URI");
     if (!db::postgres::isServerUri(o.database) && !o.writer.empty())
@@ -152,10 +148,8 @@ class Session {
           think_(options.think),
           random_(options.seed * 1000 + number) {
         const std::vector<std::string>& users = erpdb::demoUsers();
-        db::ParamList params({"SERVER NAME=" + options.database,
-                              "USER NAME=" + users[number % users.size()], "DEFAULT COMPANY=1"});
-        db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
-        module_.Database1.setParams(params);
+        module_.Database1.setParams(
+            hostParamsFor(options.database, users[number % users.size()], 1, settings));
     }
 
     std::string run(Clock::time_point end) {

@@ -13,7 +13,6 @@
 #include "orders/xls_export_file.h"
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
-#include "platform/db/statement_time_limit.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
@@ -184,10 +183,8 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     }
     const LibrarySettings settings = librarySettingsFor(options.database, options.settings);
     TDataModule_Library module(settings);
-    db::ParamList params({"SERVER NAME=" + options.database, "USER NAME=" + options.user,
-                          "DEFAULT COMPANY=" + core::formatGeneral(options.company)});
-    db::addStatementTimeLimit(params, settings.value(db::kStatementTimeLimit));
-    module.Database1.setParams(params);
+    module.Database1.setParams(
+        hostParamsFor(options.database, options.user, options.company, settings));
     OrderQueryData data(options);
     if (options.format == "csv" || options.format == "json") {
         const RowBlocks rows = [&](const std::function<void(db::Query&)>& eachBlock) {

@@ -47,6 +47,25 @@ constexpr const char* kResultTypeChanged = "0A000";
 // program that runs ever new texts does not fill the server's memory with them.
 constexpr size_t kMostPrepared = 200;
 
+std::vector<Oid> typesOf(const std::vector<Argument>& arguments) {
+    std::vector<Oid> types;
+    for (const Argument& a : arguments)
+        types.push_back(static_cast<Oid>(a.type));
+    return types;
+}
+
+std::vector<const char*> textsOf(const std::vector<Argument>& arguments) {
+    std::vector<const char*> texts;
+    for (const Argument& a : arguments)
+        texts.push_back(a.text ? a.text->c_str() : nullptr);
+    return texts;
+}
+
+bool gaveResult(const PGresult* raw) {
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+}
+
 void receiveNotice(void* self, const PGresult* notice) {
     auto* connection = static_cast<PgConnection*>(self);
     if (connection->onNotice)
@@ -188,17 +207,12 @@ ServerFailure PgConnection::failureOf(const pg_result* result) const {
 }
 
 Result PgConnection::run(const std::string& sql, const std::vector<Argument>& arguments) {
-    std::vector<Oid> types;
-    std::vector<const char*> values;
-    for (const Argument& a : arguments) {
-        types.push_back(static_cast<Oid>(a.type));
-        values.push_back(a.text ? a.text->c_str() : nullptr);
-    }
+    const std::vector<Oid> types = typesOf(arguments);
+    const std::vector<const char*> values = textsOf(arguments);
     PGresult* raw = PQexecParams(conn_, sql.c_str(), static_cast<int>(arguments.size()),
                                  types.data(), values.data(), nullptr, nullptr, 0);
     Result result(raw);
-    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    if (!gaveResult(raw))
         throw failureOf(raw);
     return result;
 }
@@ -206,14 +220,11 @@ Result PgConnection::run(const std::string& sql, const std::vector<Argument>& ar
 Result PgConnection::runPrepared(const std::string& sql, const std::vector<Argument>& arguments) {
     releaseStalePrepared();
     const std::string& name = preparedName(sql, arguments);
-    std::vector<const char*> values;
-    for (const Argument& a : arguments)
-        values.push_back(a.text ? a.text->c_str() : nullptr);
+    const std::vector<const char*> values = textsOf(arguments);
     PGresult* raw = PQexecPrepared(conn_, name.c_str(), static_cast<int>(arguments.size()),
                                    values.data(), nullptr, nullptr, 0);
     Result result(raw);
-    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+    if (gaveResult(raw))
         return result;
     ServerFailure failure = failureOf(raw);
     // A table changed under the kept statement so that its rows would take another shape; the
@@ -235,12 +246,10 @@ Result PgConnection::runPrepared(const std::string& sql, const std::vector<Argum
 
 const std::string& PgConnection::preparedName(const std::string& sql,
                                               const std::vector<Argument>& arguments) {
+    const std::vector<Oid> types = typesOf(arguments);
     std::string key;
-    std::vector<Oid> types;
-    for (const Argument& a : arguments) {
-        types.push_back(static_cast<Oid>(a.type));
-        key += std::to_string(types.back()) + ",";
-    }
+    for (Oid type : types)
+        key += std::to_string(type) + ",";
     key += "\n" + sql;
     if (const auto found = prepared_.find(key); found != prepared_.end())
         return found->second;
