@@ -7,6 +7,7 @@
 #include "framework/shared_routines.h"
 #include "host/data_module.h"
 #include "orders/consulta_pedidos.h"
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/query.h"
@@ -141,7 +142,7 @@ void showOrderQuery(bool modal) {
     }
     TF_ConsultaPedidos* screen = F_ConsultaPedidos;
     const double server = DataHoraServidor().days();
-    const double local = core::DateTime::now().days();
+    const double local = core::Clock::now().days();
     if (!modal) {
         screen->show();
         return;

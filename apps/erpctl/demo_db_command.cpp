@@ -5,6 +5,7 @@
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
 #include "erpdb/server_demo_database.h"
+#include "platform/core/clock.h"
 #include "platform/db/postgres/server_uri.h"
 
 namespace {
@@ -84,9 +85,9 @@ int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     // to today, as erphost does with the demo it makes.
     auto moveToToday = [&] {
         if (onServer)
-            erpdb::moveServerDemoOrdersTo(options.target, core::DateTime::now());
+            erpdb::moveServerDemoOrdersTo(options.target, core::Clock::now());
         else
-            erpdb::moveDemoOrdersTo(options.target, core::DateTime::now());
+            erpdb::moveDemoOrdersTo(options.target, core::Clock::now());
     };
     if (options.size.empty()) {
         moveToToday();

@@ -8,6 +8,7 @@
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/whole_file.h"
 #include "platform/db/postgres/server_uri.h"
@@ -70,7 +71,7 @@ void ensureDemoDatabase(const fs::path& folder, std::ostream& out) {
     }
     // The first screen lists the orders invoiced today: the demo's latest invoicing day is
     // brought to today whenever the host opens it, on the day it was made or any later one.
-    erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
+    erpdb::moveDemoOrdersTo(folder, core::Clock::now());
 }
 
 std::string chosenDatabase(const HostOptions& options) {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace core {
 namespace {
@@ -59,18 +58,6 @@ DateTime DateTime::fromCivil(const CivilTime& t) {
 
 DateTime DateTime::fromDate(int y, int m, int d) {
     return fromCivil({y, m, d, 0, 0, 0, 0});
-}
-
-DateTime DateTime::now() {
-    const auto clock = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(clock);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() %
-        1000;
-    return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                      local.tm_min, local.tm_sec, static_cast<int>(ms)});
 }
 
 std::optional<DateTime> DateTime::parseSortable(std::string_view text) {

@@ -26,7 +26,6 @@ class DateTime {
 
     static DateTime fromCivil(const CivilTime& t);
     static DateTime fromDate(int year, int month, int day);
-    static DateTime now();  // the workstation's local clock
 
     // "YYYY-MM-DD HH:MM:SS" (or the date alone); nullopt when the text is not of that form.
     static std::optional<DateTime> parseSortable(std::string_view text);

@@ -18,6 +18,8 @@ struct PgStatement {
         std::string parameter;            // the caller's parameter name, when not `text`
         std::optional<std::string> text;  // a value of the statement itself
         bool answered = false;            // a value `answer` computes
+        // The program's clock when it is fixed (core::Clock), as a timestamp; NULL otherwise.
+        bool fixedClock = false;
     };
     std::string sql;
     std::vector<Slot> slots;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 
+#include "platform/core/clock.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/sql_param_names.h"
 #include "platform/db/statement_time_limit.h"
@@ -297,6 +298,10 @@ class PostgresConnection : public Connection {
                 out.push_back({TypeId::Unknown, slot.text});
                 continue;
             }
+            if (slot.fixedClock) {
+                out.push_back(fixedClockArgument());
+                continue;
+            }
             const Param* param = params.find(slot.parameter);
             if (!param)
                 throw DatabaseError("Parameter '" + slot.parameter + "' not found");
@@ -305,6 +310,11 @@ class PostgresConnection : public Connection {
             out.push_back(argumentOf(*param));
         }
         return out;
+    }
+
+    static Argument fixedClockArgument() {
+        const std::optional<core::DateTime> fixed = core::Clock::fixedAt();
+        return {TypeId::Timestamp, fixed ? std::optional(fixed->toSortable()) : std::nullopt};
     }
 
     Argument argumentOf(const Param& param) const {

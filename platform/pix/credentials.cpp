@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/core/clock.h"
 #include "platform/core/date_time.h"
 
 namespace pix {
@@ -11,7 +12,7 @@ namespace pix {
 namespace {
 
 std::string assignmentTimeKey() {
-    const core::CivilTime now = core::DateTime::now().toCivil();
+    const core::CivilTime now = core::Clock::now().toCivil();
     char key[16];
     std::snprintf(key, sizeof key, "%02d%02d%02d%03d", now.hour, now.minute, now.second,
                   now.millisecond);

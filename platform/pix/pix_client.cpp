@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/clock.h"
 #include "platform/core/configured_limit.h"
 #include "platform/core/date_time.h"
 #include "platform/pix/brcode.h"
@@ -47,7 +48,7 @@ std::string cappedLine(const std::string& text, size_t limit) {
 }
 
 std::string timestamp() {
-    const core::DateTime now = core::DateTime::now();
+    const core::DateTime now = core::Clock::now();
     const int millis = now.toCivil().millisecond;
     char ms[4];
     std::snprintf(ms, sizeof ms, "%03d", millis);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/clock.h"
 #include "platform/core/configured_limit.h"
 #include "platform/core/percent_encoding.h"
 #include "platform/pix/answer.h"
@@ -155,7 +156,7 @@ void Psp::VerificarAutenticacao() {
             authenticateAndNotify();
         }
     }
-    if (validadeToken_.days() != 0 && core::DateTime::now() > validadeToken_) {
+    if (validadeToken_.days() != 0 && core::Clock::now() > validadeToken_) {
         log("Token expirado, renovando", 2);
         authenticateAndNotify();
     }
@@ -376,7 +377,7 @@ void Psp::AutenticarComFormulario(const std::string& tokenUrl, std::string formB
     }
     const core::DateTime validade =
         seconds > 0
-            ? core::DateTime(core::DateTime::now().days() + static_cast<double>(seconds) / 86400.0)
+            ? core::DateTime(core::Clock::now().days() + static_cast<double>(seconds) / 86400.0)
             : core::DateTime();
     setAuthenticated(token, validade, refresh);
 }

@@ -2,6 +2,7 @@
 
 #include <QPagedPaintDevice>
 
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/report/band_split.h"
@@ -20,7 +21,7 @@ PrintRun::PrintRun(const Report& report, QPagedPaintDevice& device, PageCanvas& 
       device_(device),
       canvas_(canvas),
       measure_(measure),
-      printDate_(core::DateTime::now()) {}
+      printDate_(core::Clock::now()) {}
 
 int PrintRun::run() {
     startPage();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "platform/core/clock.h"
 #include "platform/core/format_settings.h"
 
 namespace ui {
@@ -31,6 +32,11 @@ bool dropsDown(const QKeyEvent& key) {
            (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
 }
 
+QDate today() {
+    const core::CivilTime now = core::Clock::now().toCivil();
+    return QDate(now.year, now.month, now.day);
+}
+
 }  // namespace
 
 DateEdit::DateEdit(QWidget* parent)
@@ -38,7 +44,7 @@ DateEdit::DateEdit(QWidget* parent)
       format_(qtDateFormat(core::formatSettings().shortDateFormat)),
       editor_(new QLineEdit(this)),
       button_(new QToolButton(this)),
-      date_(QDate::currentDate()) {
+      date_(today()) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

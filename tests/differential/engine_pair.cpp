@@ -8,7 +8,9 @@
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
 #include "erpdb/server_demo_database.h"
+#include "platform/core/clock.h"
 #include "platform/core/whole_file.h"
+#include "tests/platform/core/fixed_clock.h"
 #include "tests/platform/db/cell_text.h"
 #include "tests/postgres/private_server.h"
 
@@ -19,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSeed = 7;
 constexpr const char* kDatabaseName = "Data_Base";
+
+// The day of the demos and of the library's sessions on them.
+const core::test::FixedClock kClock;
 
 db::ParamList settingsOf(const fs::path& file) {
     return db::ParamList::fromText(core::readWholeFile(file.string(), 1024 * 1024));
@@ -48,7 +53,7 @@ DemoPair& DemoPair::instance() {
 }
 
 core::DateTime demoDay() {
-    return core::DateTime(std::trunc(core::DateTime::now().days()));
+    return core::DateTime(std::trunc(core::Clock::now().days()));
 }
 
 DemoPair::DemoPair()

@@ -9,6 +9,7 @@
 #include "framework/error_statements.h"
 #include "framework/shared_routines.h"
 #include "orders/order_statements.h"
+#include "platform/core/clock.h"
 #include "platform/db/database_error.h"
 #include "platform/db/sql_lines.h"
 #include "search/search_condition.h"
@@ -221,7 +222,7 @@ Rows sharedRoutineAnswers(Engine engine) {
         BuscaValorCampo("VORTA_FIN.CLIENTE", "RAZAO_SOCIAL", "CODIGO_CLIENTE", "", std::int64_t{3});
     const core::Variant none = BuscaValorCampo("VORTA_FIN.CLIENTE", "RAZAO_SOCIAL",
                                                "CODIGO_CLIENTE", "UF = 'ZZ'", std::int64_t{3});
-    const double clockGap = std::abs(DataHoraServidor().days() - core::DateTime::now().days());
+    const double clockGap = std::abs(DataHoraServidor().days() - core::Clock::now().days());
     return {EmpresaPadrao().toString(),
             DescricaoEmpresa(1),
             DescricaoEmpresa(2),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "tests/erpdb/demo_folder.h"
 
@@ -63,7 +64,7 @@ TEST(DemoDatesTest, TheLatestInvoicingDayMovesToTheGivenDayAndTheSpacingStays) {
 TEST(DemoDatesTest, AFolderWithoutTheOrderSchemasIsRefusedUntouched) {
     const auto empty = std::filesystem::temp_directory_path() / "erpdb_no_orders";
     std::filesystem::create_directories(empty);
-    EXPECT_THROW(erpdb::moveDemoOrdersTo(empty, core::DateTime::now()), core::Error);
+    EXPECT_THROW(erpdb::moveDemoOrdersTo(empty, core::Clock::now()), core::Error);
     EXPECT_TRUE(std::filesystem::is_empty(empty));
     std::filesystem::remove_all(empty);
 }

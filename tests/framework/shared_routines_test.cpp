@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/clock.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_desktop.h"
@@ -64,7 +65,7 @@ TEST_F(SharedRoutinesTest, EmpresaPadraoIsTheSessionsCompanyAsAnInteger) {
 }
 
 TEST_F(SharedRoutinesTest, DataHoraServidorIsTheServersClock) {
-    EXPECT_LT(std::fabs(DataHoraServidor().days() - core::DateTime::now().days()), 1.0 / 1440);
+    EXPECT_LT(std::fabs(DataHoraServidor().days() - core::Clock::now().days()), 1.0 / 1440);
 }
 
 TEST_F(SharedRoutinesTest, NomeArquivoExportacaoAsksAndAsksAgainBeforeReplacing) {

@@ -6,13 +6,14 @@
 
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
+#include "platform/core/clock.h"
 #include "platform/db/query.h"
 #include "tests/erpdb/session_rows.h"
 
 namespace host_test {
 
 void HostFixture::SetUp() {
-    erpdb::moveDemoOrdersTo(folder_.path(), core::DateTime::now());
+    erpdb::moveDemoOrdersTo(folder_.path(), core::Clock::now());
     // What the library connects with when it is shown before the host hands it a connection.
     setenv("CONSULTAPEDIDOS_SETTINGS", (folder_.path() / erpdb::settingsFileName).c_str(), 1);
 }

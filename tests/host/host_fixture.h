@@ -10,6 +10,7 @@
 #include "apps/host/host_session.h"
 #include "apps/host/library_loader.h"
 #include "tests/erpdb/demo_folder.h"
+#include "tests/platform/core/fixed_clock.h"
 
 namespace host_test {
 
@@ -42,6 +43,7 @@ class HostFixture : public ::testing::Test {
     void writeSessionRow(const std::string& name, const std::string& value, int order);
     std::vector<std::string> sessionRowNames();
 
+    core::test::FixedClock clock_;  // first: the demo is dated by it
     erpdb_test::ScratchDemoFolder folder_;
     std::optional<HostSession> session_;
     std::optional<LibraryLoader> library_;

@@ -19,6 +19,7 @@
 #include "apps/host/library_loader.h"
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
+#include "platform/core/clock.h"
 #include "tests/host/screen_driver.h"
 
 namespace {
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace host_test;
 
 void searchTwoMonthsByEmission(QWidget& screen) {
-    const QDate today = QDate::currentDate();
+    const QDate today = programToday();
     typeDate(screen, "Data_Ini", today.addDays(-60));
     typeDate(screen, "Data_Fim", today);
     for (QRadioButton* button : control<QWidget>(screen, "rgData").findChildren<QRadioButton*>()) {
@@ -55,7 +56,7 @@ bool captureDialog(const std::function<bool(QWidget*)>& isDialog, const std::fun
         dialog->close();
     });
     open();
-    return waitUntil([&] { return *shown; }) && saved;
+    return waitUntil("the dialog to capture", [&] { return shown->answered; }) && saved;
 }
 
 bool captureClientSearch(QWidget& screen, const fs::path& png) {
@@ -79,7 +80,7 @@ int tour(const std::vector<fs::path>& pngs) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 1);
-    erpdb::moveDemoOrdersTo(folder, core::DateTime::now());
+    erpdb::moveDemoOrdersTo(folder, core::Clock::now());
     // The save dialog opens where the process stands: a folder of the tour's own.
     const fs::path exports = folder / "Pedidos exportados";
     fs::create_directories(exports);

@@ -8,6 +8,7 @@
 
 #include "erpdb/demo_dates.h"
 #include "erpdb/server_demo_database.h"
+#include "platform/core/clock.h"
 #include "platform/core/whole_file.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
@@ -23,7 +24,7 @@ constexpr std::uint64_t kSeed = 5;
 constexpr const char* kTimeLimit = "2";
 
 // The library's error display: its text, answered by closing it.
-std::shared_ptr<bool> readNextErrorDisplay(QString& text) {
+std::shared_ptr<Watch> readNextErrorDisplay(QString& text) {
     return whenShown([](QWidget* w) { return w->objectName() == "F_Erro"; },
                      [&text](QWidget* display) {
                          text = control<QPlainTextEdit>(*display, "Memo1").toPlainText();
@@ -40,7 +41,9 @@ class ServerScreenTest : public HostFixture {
         database_ = new pg_test::ScratchDatabase("server_screen");
         erpdb::createServerDemoDatabase(pg_test::adminUri(database_->name()),
                                         erpdb::DemoSize::Small, kSeed, settings());
-        erpdb::moveServerDemoOrdersTo(pg_test::adminUri(database_->name()), core::DateTime::now());
+        // The day the fixture puts the program at.
+        erpdb::moveServerDemoOrdersTo(pg_test::adminUri(database_->name()),
+                                      core::test::testMoment());
         std::ofstream(settings(), std::ios::app) << "STATEMENT TIME LIMIT=" << kTimeLimit << "\n";
     }
     static void TearDownTestSuite() {
@@ -75,8 +78,9 @@ class ServerScreenTest : public HostFixture {
     QString reloadError() {
         QString error;
         auto reported = readNextErrorDisplay(error);
+        // The reload runs in the click, and an error it raises is shown, modally, before the
+        // click returns.
         localiza();
-        waitUntil([&] { return *reported; }, 1000);
         return error;
     }
 

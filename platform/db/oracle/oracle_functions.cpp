@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "platform/core/errors.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/letter_case.h"
@@ -24,8 +26,12 @@ ConnectionState& stateOf(sqlite3_context* ctx) {
 }
 
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-    const core::DateTime now(core::DateTime::now().days() + stateOf(ctx).clockOffsetDays);
-    resultText(ctx, core::DateTime(std::floor(now.days() * 86400.0) / 86400.0).toSortable());
+    try {
+        const core::DateTime now(core::Clock::now().days() + stateOf(ctx).clockOffsetDays);
+        resultText(ctx, core::DateTime(std::floor(now.days() * 86400.0) / 86400.0).toSortable());
+    } catch (const core::Error& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
 }
 
 void user(sqlite3_context* ctx, int, sqlite3_value**) {

@@ -88,6 +88,7 @@ void PostgresTarget::addStatement(std::string sql) {
     translation_->statements.push_back(std::move(statement));
     slots_.clear();
     numbers_.clear();
+    clockNumber_ = 0;
 }
 
 // The password never reaches the server: it answers the server's challenge for the role with
@@ -174,6 +175,18 @@ std::string PostgresTarget::parameter(std::string_view name) {
         found = numbers_.emplace(key, slots_.size()).first;
     }
     return "$" + std::to_string(found->second);
+}
+
+// The server's clock, unless the program's clock is fixed: then SYSDATE is the moment it
+// stands at, as on the embedded engine, so that a statement sees the day the program sees.
+std::string PostgresTarget::sysdate() {
+    if (clockNumber_ == 0) {
+        PgStatement::Slot clock;
+        clock.fixedClock = true;
+        slots_.push_back(std::move(clock));
+        clockNumber_ = slots_.size();
+    }
+    return "COALESCE($" + std::to_string(clockNumber_) + "::timestamp(0), LOCALTIMESTAMP(0))";
 }
 
 // "OWNER.PACKAGE.ROUTINE" is the function "PACKAGE.ROUTINE" of the schema OWNER.

@@ -28,7 +28,7 @@ class PostgresTarget : public TranslationTarget {
                             const std::vector<TranslatedExpr>& conditions) override;
 
     std::string parameter(std::string_view name) override;
-    std::string sysdate() override { return "LOCALTIMESTAMP(0)"; }
+    std::string sysdate() override;
     std::string user() override { return "CAST(session_user AS varchar)"; }
     std::string rowNumber() override { return "row_number() OVER ()"; }
     std::string routineCall(const std::string& name,
@@ -59,6 +59,7 @@ class PostgresTarget : public TranslationTarget {
     std::shared_ptr<PgTranslation> translation_ = std::make_shared<PgTranslation>();
     // The parameters the statement being read uses, by name, and their numbers.
     std::map<std::string, size_t> numbers_;
+    size_t clockNumber_ = 0;  // the number of the fixed clock's value, once the statement uses it
     std::vector<PgStatement::Slot> slots_;
     int subqueries_ = 0;
 };

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "erpdb/demo_dates.h"
+#include "platform/core/clock.h"
 #include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/platform/core/fixed_clock.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace erpctl_test {
@@ -15,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string today() {
-    return core::DateTime::now().toSortable().substr(0, 10);
+    return core::Clock::now().toSortable().substr(0, 10);
 }
 
 // The csv lines of the orders of company 1 invoiced today, header first.
@@ -28,6 +30,7 @@ int ordersInvoicedToday(const fs::path& folder) {
 }
 
 TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) {
+    core::test::FixedClock clock;
     xls::test::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "demo";
     const ErpctlRun created = runErpctl({"demo-db", "create", folder.string(), "--size", "small"});
@@ -35,7 +38,7 @@ TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) 
     EXPECT_GT(ordersInvoicedToday(folder), 0);
 
     // Ten days later, as the user sees it.
-    erpdb::moveDemoOrdersTo(folder, core::DateTime(core::DateTime::now().days() - 10));
+    erpdb::moveDemoOrdersTo(folder, core::DateTime(core::Clock::now().days() - 10));
     EXPECT_EQ(ordersInvoicedToday(folder), 0);
     const ErpctlRun moved = runErpctl({"demo-db", "today", folder.string()});
     ASSERT_EQ(moved.exitCode, 0) << moved.err;

@@ -10,8 +10,10 @@
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
 #include "erpdb/server_demo_database.h"
+#include "platform/core/clock.h"
 #include "platform/db/param_list.h"
 #include "tests/apps/program_run.h"
+#include "tests/platform/core/fixed_clock.h"
 #include "tests/postgres/private_server.h"
 
 namespace {
@@ -32,6 +34,9 @@ std::string fileText(const fs::path& file) {
     return text.str();
 }
 
+// The day of the demos and of the hosts that open them.
+const core::test::FixedClock kClock;
+
 // The same demo in a folder and on the test run's server, both dated today.
 class ServerDemo : public ::testing::Test {
   protected:
@@ -40,11 +45,11 @@ class ServerDemo : public ::testing::Test {
                              ("erphost_server_" + std::to_string(::getpid())));
         fs::remove_all(*root_);
         erpdb::createDemoDatabase(folder(), erpdb::DemoSize::Small, kSeed);
-        erpdb::moveDemoOrdersTo(folder(), core::DateTime::now());
+        erpdb::moveDemoOrdersTo(folder(), core::Clock::now());
         database_ = new pg_test::ScratchDatabase("erphost");
         erpdb::createServerDemoDatabase(pg_test::adminUri(database_->name()),
                                         erpdb::DemoSize::Small, kSeed, settings());
-        erpdb::moveServerDemoOrdersTo(pg_test::adminUri(database_->name()), core::DateTime::now());
+        erpdb::moveServerDemoOrdersTo(pg_test::adminUri(database_->name()), core::Clock::now());
     }
     static void TearDownTestSuite() {
         delete database_;

@@ -10,8 +10,10 @@
 
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
+#include "platform/core/clock.h"
 #include "tests/apps/program_run.h"
 #include "tests/erpdb/demo_folder.h"
+#include "tests/platform/core/fixed_clock.h"
 
 namespace {
 
@@ -178,6 +180,7 @@ std::string latestInvoicingDay(const fs::path& folder) {
 // Without --db the host makes its demo on first run and, on any later day, brings the demo's
 // latest invoicing day to today, so that the first screen has orders to show.
 TEST(ErphostTest, TheDemoOpensWithOrdersInvoicedTodayOnAnyDay) {
+    core::test::FixedClock clock;
     erpdb_test::ScratchDemoFolder home;
     apps_test::EnvironmentChanges environment = kNoDisplay;
     environment["XDG_DATA_HOME"] = home.path().string();
@@ -186,10 +189,10 @@ TEST(ErphostTest, TheDemoOpensWithOrdersInvoicedTodayOnAnyDay) {
     const ProgramRun first = runHost({"--screenshot", png.string()}, environment);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const fs::path demo = home.path() / "erphost" / "demo-database";
-    const std::string today = core::DateTime::now().toSortable().substr(0, 10);
+    const std::string today = core::Clock::now().toSortable().substr(0, 10);
     ASSERT_EQ(latestInvoicingDay(demo), today);
 
-    erpdb::moveDemoOrdersTo(demo, core::DateTime(core::DateTime::now().days() - 10));
+    erpdb::moveDemoOrdersTo(demo, core::DateTime(core::Clock::now().days() - 10));
     ASSERT_NE(latestInvoicingDay(demo), today);
     const ProgramRun later = runHost({"--screenshot", png.string()}, environment);
     ASSERT_EQ(later.exitCode, 0) << later.err;

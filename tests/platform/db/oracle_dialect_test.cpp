@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
 #include "platform/db/query.h"
@@ -22,7 +23,7 @@ double sysdateAheadBy(const std::string& clockRows) {
     Query query("ServerClockTest");
     query.setSql("select sysdate from dual");
     query.open();
-    return (query.field(0).asDateTime().days() - core::DateTime::now().days()) * 86400;
+    return (query.field(0).asDateTime().days() - core::Clock::now().days()) * 86400;
 }
 
 TEST(OracleServerClock, SysdateFollowsTheFoldersServerClock) {

@@ -3,8 +3,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/clock.h"
 #include "platform/pix/endpoint.h"
 #include "platform/pix/psp.h"
+#include "tests/platform/core/fixed_clock.h"
 #include "tests/platform/http/test_https_server.h"
 #include "tests/platform/pix/credential_trap.h"
 
@@ -172,7 +174,7 @@ TEST_F(PspEngineTest, AuthenticatesOnceAndSendsTheTokenFirst) {
     EXPECT_EQ(seen[1].acceptEncoding, "gzip, compress, deflate");
     EXPECT_EQ(psp.epCob().CobCompleta.txid, "tx1");
     EXPECT_TRUE(psp.autenticado());
-    EXPECT_GT(psp.validadeToken(), core::DateTime::now());
+    EXPECT_GT(psp.validadeToken(), core::Clock::now());
     EXPECT_EQ(std::count(log.begin(), log.end(), "Autenticar"), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "  ResultCode:200"), log.end());
 }
@@ -294,9 +296,10 @@ TEST_F(PspEngineTest, TokenAnswersThatAreNotATokenRaise) {
 }
 
 TEST_F(PspEngineTest, TheHostMaySupplyTheTokenAndIsToldOfNewOnes) {
+    core::test::FixedClock clock;
     psp.OnAntesAutenticar = [](std::string& token, core::DateTime& validade) {
         token = "host-token";
-        validade = core::DateTime(core::DateTime::now().days() + 1);
+        validade = core::DateTime(core::Clock::now().days() + 1);
     };
     ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
     auto seen = hitsCopy();
@@ -314,7 +317,7 @@ TEST_F(PspEngineTest, TheHostMaySupplyTheTokenAndIsToldOfNewOnes) {
     expiresIn = 1;
     ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
     EXPECT_EQ(notified, "tok-abc");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    core::Clock::advance(1.5);
     tokenText = "tok-novo";
     ASSERT_TRUE(psp.epCob().ConsultarCobrancaImediata("tx1"));
     EXPECT_EQ(notified, "tok-novo");

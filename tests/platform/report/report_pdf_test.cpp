@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/format_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "tests/platform/core/fixed_clock.h"
 #include "tests/platform/db/temp_database.h"
 #include "tests/platform/report/pdf_reader.h"
 
@@ -113,6 +115,7 @@ PdfWord only(const std::vector<PdfWord>& words, const std::string& text, int pag
 }
 
 TEST_F(ReportPdf, PlacesItemsWhereTheDesignSaysInMillimetres) {
+    core::test::FixedClock clock;  // the print date is the day the report is printed
     insert(7, "Sete", "curto");
     insert(1234, "Mil", "outro");
     client->setText(QStringLiteral("ACME"));
@@ -132,7 +135,7 @@ TEST_F(ReportPdf, PlacesItemsWhereTheDesignSaysInMillimetres) {
     EXPECT_GT(only(words, "Pag.:").top, footerTop);
     EXPECT_LT(only(words, "Pag.:").bottom, kPageHeight - kMarginBottom);
     EXPECT_NEAR(only(words, "1").right, kMarginLeft + 185 + 17.1, 0.4);
-    const std::string today = core::DateTime::now().format(core::formatSettings().shortDateFormat);
+    const std::string today = clock.today().format(core::formatSettings().shortDateFormat);
     EXPECT_NEAR(only(words, today).left, kMarginLeft + 153.7, 0.4);
     EXPECT_EQ(report.pageCount(), 1);
 }
