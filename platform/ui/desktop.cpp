@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
 
 #include "platform/ui/application.h"
+#include "platform/ui/save_file_dialog.h"
 
 namespace ui {
 namespace {
@@ -85,22 +85,9 @@ ModalResult QtDesktop::messageDialog(const QString& text, MsgKind kind, MsgButto
 }
 
 std::optional<QString> QtDesktop::saveFileDialog(const SaveDialogOptions& options) {
-    QFileDialog dialog(nullptr, options.title, QString(), qtFileFilter(options.filter));
-    dialog.setAttribute(Qt::WA_QuitOnClose, false);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    // Names only: Qt's details list names file types and dates in the machine's language
-    // whatever the library speaks.
-    dialog.setViewMode(QFileDialog::List);
-    dialog.setDefaultSuffix(options.defaultExt);
-    const QStringList filters = dialog.nameFilters();
-    if (options.filterIndex >= 1 && options.filterIndex <= filters.size()) {
-        dialog.selectNameFilter(filters[options.filterIndex - 1]);
-    }
-    if (!options.fileName.isEmpty()) {
-        dialog.selectFile(options.fileName);
-    }
+    SaveFileDialog dialog(options, [this](const QString& why) {
+        messageDialog(why, MsgKind::Warning, MsgButtons::Ok);
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

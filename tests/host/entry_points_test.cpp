@@ -86,7 +86,7 @@ TEST_P(ClockTest, AModalScreenNeedsClocksWithinAnEighthOfADay) {
     showModal();
     EXPECT_EQ(screenShown, GetParam().shown);
     if (GetParam().shown) {
-        EXPECT_FALSE(*messageAnswered) << message.toStdString();
+        EXPECT_FALSE(messageAnswered->answered) << message.toStdString();
     } else {
         EXPECT_EQ(message, "Data/hora do servidor é muito diferente do computador local.");
     }
@@ -116,18 +116,12 @@ TEST_F(EntryPointsTest, ModelessScreensStayApartAndClosingThemKeepsTheHostRunnin
     const std::vector<QWidget*> screens = shownScreens();
     ASSERT_EQ(screens.size(), 2u);
 
-    bool stillRunning = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* screen : screens) {
             screen->close();
         }
     });
-    QTimer::singleShot(300, [&] {
-        stillRunning = true;
-        QApplication::quit();
-    });
-    QApplication::exec();
-    EXPECT_TRUE(stillRunning);
+    EXPECT_TRUE(eventLoopOutlives([] { return shownScreens().empty(); }));
     EXPECT_TRUE(shownScreens().empty());
 }
 

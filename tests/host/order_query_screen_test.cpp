@@ -30,21 +30,11 @@ namespace host_test {
 namespace {
 
 // The library's error display: its text, answered by closing it.
-std::shared_ptr<bool> readNextErrorDisplay(QString& text) {
+std::shared_ptr<Watch> readNextErrorDisplay(QString& text) {
     return whenShown([](QWidget* w) { return w->objectName() == "F_Erro"; },
                      [&text](QWidget* display) {
                          text = control<QPlainTextEdit>(*display, "Memo1").toPlainText();
                          display->close();
-                     });
-}
-
-// Answers the next save dialog with `file`.
-std::shared_ptr<bool> answerSaveDialog(const std::filesystem::path& file) {
-    return whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                     [file](QWidget* w) {
-                         auto* dialog = qobject_cast<QFileDialog*>(w);
-                         dialog->selectFile(QString::fromStdString(file.string()));
-                         QMetaObject::invokeMethod(dialog, "accept");
                      });
 }
 
@@ -87,7 +77,7 @@ class OrderQueryScreenTest : public HostFixture {
     }
 
     void setPeriod(int daysBack) {
-        const QDate today = QDate::currentDate();
+        const QDate today = programToday();
         typeDate(*screen_, "Data_Ini", today.addDays(-daysBack));
         typeDate(*screen_, "Data_Fim", today);
     }
@@ -118,10 +108,11 @@ class OrderQueryScreenTest : public HostFixture {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window()));
         const int row = combo.findText(prefix, Qt::MatchStartsWith);
         ASSERT_GE(row, 0);
-        // The list ignores a release that comes as fast as the click that opened it.
-        processEventsFor(QApplication::doubleClickInterval() + 100);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualRect(list.model()->index(row, 0)).center());
+        // The pointer travels to the row first: the list takes a release that comes without
+        // a move, as fast as the click that opened it, for the end of that click.
+        const QPoint rowCentre = list.visualRect(list.model()->index(row, 0)).center();
+        QTest::mouseMove(list.viewport(), rowCentre);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowCentre);
     }
     QLineEdit& clientEdit() { return control<QLineEdit>(*screen_, "edtCliente"); }
     QString clientLabel() { return control<QLabel>(*screen_, "L_Cliente").text(); }
@@ -142,17 +133,20 @@ class OrderQueryScreenTest : public HostFixture {
 
     // Clicks the export button and answers the save dialog with `file`; gives the message
     // that follows, if any.
-    QString exportTo(const std::filesystem::path& file, std::shared_ptr<bool>* messaged = nullptr) {
+    QString exportTo(const std::filesystem::path& file,
+                     std::shared_ptr<Watch>* messaged = nullptr) {
         auto saved = answerSaveDialog(file);
         QString& message = exportMessage_;
         message.clear();
         auto acknowledged = acknowledgeNextMessage(message);
         control<QToolButton>(*screen_, "B_ExportarExcel").click();
-        EXPECT_TRUE(*saved);
+        EXPECT_TRUE(saved->answered) << "no save dialog came up";
+        EXPECT_TRUE(saved->closed()) << "the save dialog refused " << file;
         if (messaged) {
             *messaged = acknowledged;
         } else {
-            EXPECT_TRUE(waitUntil([&] { return *acknowledged; }));
+            EXPECT_TRUE(
+                waitUntil("the message after the export", [&] { return acknowledged->answered; }));
         }
         return message;
     }
@@ -184,8 +178,8 @@ constexpr const char* kInvoicedToday = "and trunc(data_faturamento) = trunc(sysd
 
 TEST_F(OrderQueryScreenTest, OpensOnTheSessionsCompanyWithTodaysInvoicedOrders) {
     EXPECT_TRUE(control<QComboBox>(*screen_, "ComboEmpresa").currentText().startsWith("( 01)"));
-    EXPECT_EQ(shownDate(*screen_, "Data_Ini"), QDate::currentDate());
-    EXPECT_EQ(shownDate(*screen_, "Data_Fim"), QDate::currentDate());
+    EXPECT_EQ(shownDate(*screen_, "Data_Ini"), programToday());
+    EXPECT_EQ(shownDate(*screen_, "Data_Fim"), programToday());
     const QSet<QString> expected = ordersWhere(std::string(kCompany1) + kInvoicedToday);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(column("N° Pedido"), expected);
@@ -212,7 +206,8 @@ TEST_F(OrderQueryScreenTest, ReloadsOnLocalizaOnCompanyCloseUpAndOnLeavingThePer
             .contains(emitted));
 
     chooseCompanyWithTheMouse("( 02)");
-    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"2"}; }));
+    ASSERT_TRUE(
+        waitUntil("the orders of company 2", [&] { return column("Emp.") == QSet<QString>{"2"}; }));
 }
 
 // The rows shown are those of the company just chosen in the drop-down, by mouse or keys.
@@ -222,8 +217,9 @@ TEST_F(OrderQueryScreenTest, ChoosingACompanyShowsThatCompanysOrders) {
     localiza();
     ASSERT_EQ(column("Emp."), QSet<QString>{"1"});
     chooseCompanyWithTheMouse("( 02)");
-    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"2"}; }))
-        << column("Emp.").values().join(',').toStdString();
+    ASSERT_TRUE(waitUntil("the orders of company 2", [&] {
+        return column("Emp.") == QSet<QString>{"2"};
+    })) << column("Emp.").values().join(',').toStdString();
     EXPECT_EQ(column("N° Pedido"),
               ordersWhere("codigo_empresa = 2 and trunc(data_emissao) >= trunc(sysdate) - 60"));
 
@@ -234,24 +230,19 @@ TEST_F(OrderQueryScreenTest, ChoosingACompanyShowsThatCompanysOrders) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window()));
     QTest::keyClick(&list, Qt::Key_Up);
     QTest::keyClick(&list, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return column("Emp.") == QSet<QString>{"1"}; }))
-        << column("Emp.").values().join(',').toStdString();
+    ASSERT_TRUE(waitUntil("the orders of company 1", [&] {
+        return column("Emp.") == QSet<QString>{"1"};
+    })) << column("Emp.").values().join(',').toStdString();
 }
 
 // Closing a message of a modeless screen leaves the host's event loop running.
 TEST_F(OrderQueryScreenTest, AModelessScreensMessageDoesNotEndTheHost) {
-    bool endedByTheTest = false;
     QString message;
     auto answered = acknowledgeNextMessage(message);
     QTimer::singleShot(0, [&] { typeClient("987654"); });
-    QTimer::singleShot(1500, [&] {
-        endedByTheTest = true;
-        QApplication::exit(7);
-    });
-    EXPECT_EQ(QApplication::exec(), 7);
-    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(eventLoopOutlives([&] { return answered->closed(); }))
+        << "the loop ended, or no message came up and closed";
     EXPECT_EQ(message, "Cliente Inválido !");
-    EXPECT_TRUE(endedByTheTest);
     EXPECT_TRUE(screen_->isVisible());
 }
 
@@ -320,21 +311,19 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
     xls::test::ScratchFolder folder;
     exportTo(folder.path() / "pedidos.xls");
     QStringList saveDialog;
-    auto saved = whenShown(
-        [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-        [&](QWidget* w) {
-            saveDialog = shownTexts(*w);
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            dialog->selectFile(QString::fromStdString((folder.path() / "pedidos.xlsx").string()));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+    auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                           [&](QWidget* w) {
+                               saveDialog = shownTexts(*w);
+                               chooseInSaveDialog(w, folder.path() / "pedidos.xlsx");
+                           });
     QStringList question;
     auto answered = whenShown(isMessageBox, [&](QWidget* w) {
         question = shownTexts(*w);
         qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
     });
     control<QToolButton>(*screen_, "B_ExportarExcel").click();
-    ASSERT_TRUE(waitUntil([&] { return *answered; }));
+    EXPECT_TRUE(saved->closed()) << "the save dialog refused pedidos.xlsx";
+    ASSERT_TRUE(waitUntil("the message box", [&] { return answered->answered; }));
     EXPECT_TRUE(question.contains("&Sim")) << question.join('|').toStdString();
     EXPECT_TRUE(question.contains("&Não")) << question.join('|').toStdString();
     for (const char* english : {"Look in:", "File name:", "&Save", "Cancel", "Files of type:"}) {
@@ -365,7 +354,7 @@ TEST_F(OrderQueryScreenTest, ATypedClientCodeIsLookedUpWhenLeavingTheField) {
     QString message;
     auto answered = acknowledgeNextMessage(message);
     typeClient("987654");
-    ASSERT_TRUE(waitUntil([&] { return *answered; }));
+    ASSERT_TRUE(waitUntil("the message box", [&] { return answered->answered; }));
     EXPECT_EQ(message, "Cliente Inválido !");
     EXPECT_EQ(clientLabel(), "");
     activate();  // the offscreen platform does not give the focus back after a message
@@ -396,7 +385,8 @@ TEST_F(OrderQueryScreenTest, F3WithAnyModifierOpensTheClientSearch) {
                                 });
         clientEdit().setFocus();
         QTest::keyClick(&clientEdit(), Qt::Key_F3, modifiers);
-        ASSERT_TRUE(waitUntil([&] { return *chosen; })) << modifiers.toInt();
+        ASSERT_TRUE(waitUntil("the client search", [&] { return chosen->answered; }))
+            << modifiers.toInt();
         EXPECT_EQ(clientEdit().text().toStdString(), code) << modifiers.toInt();
         EXPECT_EQ(clientLabel().toStdString(), name) << modifiers.toInt();
     }
@@ -435,7 +425,7 @@ ClientSearchSeen lookAtTheClientSearch(QLineEdit& client, int codeWidth = 0) {
         });
     client.setFocus();
     QTest::keyClick(&client, Qt::Key_F3);
-    EXPECT_TRUE(waitUntil([&] { return *looked; }));
+    EXPECT_TRUE(waitUntil("the client search", [&] { return looked->answered; }));
     return seen;
 }
 
@@ -511,7 +501,7 @@ TEST_F(OrderQueryScreenTest, ClickingAClientNameShowsThatClientsContactData) {
     processEventsFor(50);  // the scroll is laid out on the next pass
     ASSERT_TRUE(t.viewport()->rect().contains(t.visualRect(cell).center()));
     QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(cell).center());
-    ASSERT_TRUE(waitUntil([&] { return *shown; }));
+    ASSERT_TRUE(waitUntil("the client detail dialog", [&] { return shown->answered; }));
     EXPECT_TRUE(shownTexts.contains(QString::fromStdString(email))) << email;
 }
 
@@ -593,8 +583,8 @@ TEST_F(OrderQueryScreenTest, TabEnterAndTheArrowsMoveTheFocusedCell) {
 }
 
 TEST_F(OrderQueryScreenTest, ExportIsOfferedOnlyWithOrders) {
-    typeDate(*screen_, "Data_Ini", QDate::currentDate().addYears(1));
-    typeDate(*screen_, "Data_Fim", QDate::currentDate().addYears(1));
+    typeDate(*screen_, "Data_Ini", programToday().addYears(1));
+    typeDate(*screen_, "Data_Fim", programToday().addYears(1));
     localiza();
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
@@ -657,11 +647,11 @@ TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
         }
         QString error;
         auto reported = readNextErrorDisplay(error);
-        std::shared_ptr<bool> acknowledged;
+        std::shared_ptr<Watch> acknowledged;
         exportTo(folder.path() / c.chosen, &acknowledged);
-        ASSERT_TRUE(waitUntil([&] { return *reported; }));
+        ASSERT_TRUE(waitUntil("the error display", [&] { return reported->answered; }));
         EXPECT_TRUE(error.contains("Extensão de arquivo não suportada!")) << error.toStdString();
-        EXPECT_FALSE(*acknowledged);
+        EXPECT_FALSE(acknowledged->answered);
         EXPECT_TRUE(folder.fileNames().empty());
     }
 }
@@ -690,14 +680,14 @@ TEST_F(OrderQueryScreenTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFil
     xls::test::ScratchFolder folder;
     QString error;
     auto reported = readNextErrorDisplay(error);
-    std::shared_ptr<bool> acknowledged;
+    std::shared_ptr<Watch> acknowledged;
     const QString message = exportTo(folder.path() / "missing" / "pedidos.xls", &acknowledged);
-    ASSERT_TRUE(waitUntil([&] { return *reported; }));
+    ASSERT_TRUE(waitUntil("the error display", [&] { return reported->answered; }));
     EXPECT_TRUE(error.contains("pedidos.xls")) << error.toStdString();
     // In the user's language, like every other message of the screen.
     EXPECT_TRUE(error.contains("não foi possível gravar")) << error.toStdString();
     EXPECT_TRUE(error.contains("a pasta não existe")) << error.toStdString();
-    EXPECT_FALSE(*acknowledged) << message.toStdString();  // no word of success
+    EXPECT_FALSE(acknowledged->answered) << message.toStdString();  // no word of success
     EXPECT_TRUE(folder.fileNames().empty());
 }
 
@@ -748,7 +738,7 @@ TEST_F(OrderQueryScreenTest, ADatabaseErrorOnReloadReachesTheErrorDisplay) {
     QString error;
     auto reported = readNextErrorDisplay(error);
     localiza();
-    ASSERT_TRUE(waitUntil([&] { return *reported; }));
+    ASSERT_TRUE(waitUntil("the error display", [&] { return reported->answered; }));
     EXPECT_FALSE(error.isEmpty());
     // The button keeps the state the last good list gave it.
     EXPECT_TRUE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());

@@ -1,17 +1,14 @@
 #include "tests/host/screen_driver.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
+
+#include "platform/core/clock.h"
 
 namespace host_test {
 
@@ -34,79 +31,6 @@ QWidget& shownScreen() {
     return *screens.front();
 }
 
-std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches,
-                                std::function<void(QWidget*)> answer) {
-    auto answered = std::make_shared<bool>(false);
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    // The caller's flag keeps the watch alive: once the caller lets go of it, what the answer
-    // writes to may be gone too.
-    const std::weak_ptr<bool> watched = answered;
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        const std::shared_ptr<bool> flag = watched.lock();
-        if (!flag) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && matches(window)) {
-                timer->stop();
-                timer->deleteLater();
-                *flag = true;
-                answer(window);
-                return;
-            }
-        }
-    });
-    timer->start();
-    return answered;
-}
-
-bool isMessageBox(QWidget* window) {
-    return qobject_cast<QMessageBox*>(window) != nullptr;
-}
-
-bool isTitled(QWidget* window, const QString& title) {
-    return window->windowTitle() == title;
-}
-
-QString messageText(QWidget* box) {
-    return qobject_cast<QMessageBox*>(box)->text();
-}
-
-std::shared_ptr<bool> acknowledgeNextMessage(QString& text) {
-    return whenShown(isMessageBox, [&text](QWidget* window) {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        text = box->text();
-        QAbstractButton* button = box->button(QMessageBox::Ok);
-        if (!button) {
-            button = box->button(QMessageBox::Yes);
-        }
-        button->click();
-    });
-}
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void processEventsFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
 namespace {
 
 QLineEdit& dateText(QWidget& screen, const char* field) {
@@ -118,6 +42,11 @@ QLineEdit& dateText(QWidget& screen, const char* field) {
 }
 
 }  // namespace
+
+QDate programToday() {
+    const core::CivilTime now = core::Clock::now().toCivil();
+    return QDate(now.year, now.month, now.day);
+}
 
 void typeDate(QWidget& screen, const char* field, const QDate& date) {
     QLineEdit& text = dateText(screen, field);

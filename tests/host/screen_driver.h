@@ -3,10 +3,11 @@
 #include <QDate>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "tests/platform/ui/window_answers.h"
 
 class QAbstractItemModel;
 class QTableView;
@@ -15,6 +16,18 @@ class QTreeView;
 // Finding and answering the library's windows through Qt alone, as a user sees them: the
 // library's own classes stay hidden from its host.
 namespace host_test {
+
+using ui::testing::acknowledgeNextMessage;
+using ui::testing::answerSaveDialog;
+using ui::testing::chooseInSaveDialog;
+using ui::testing::eventLoopOutlives;
+using ui::testing::isMessageBox;
+using ui::testing::isTitled;
+using ui::testing::messageText;
+using ui::testing::processEventsFor;
+using ui::testing::waitUntil;
+using ui::testing::Watch;
+using ui::testing::whenShown;
 
 inline constexpr const char* kScreenTitle = "Consulta de Pedidos";
 
@@ -31,20 +44,8 @@ T& control(QWidget& window, const char* name) {
     return *found;
 }
 
-// Runs `answer` once on the next visible window for which `matches` holds, from inside
-// whatever modal loop shows it. The flag turns true once answered; the watch ends unanswered
-// when the caller drops the flag.
-std::shared_ptr<bool> whenShown(std::function<bool(QWidget*)> matches,
-                                std::function<void(QWidget*)> answer);
-bool isMessageBox(QWidget* window);
-bool isTitled(QWidget* window, const QString& title);
-QString messageText(QWidget* box);
-// Answers a message box with Ok/Yes, recording its text.
-std::shared_ptr<bool> acknowledgeNextMessage(QString& text);
-
-// Processes events until `done` holds or the time is up; says whether it held.
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000);
-void processEventsFor(int milliseconds);
+// The program's today (core::Clock), which the screen opens on.
+QDate programToday();
 
 // Types a date into a date field of the screen as a user does: the field reached, its text
 // selected, the digits typed over it.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -339,6 +340,12 @@ TEST(BRCode, RefusesMalformedPayloadsAndOverlongFields) {
 TEST(BRCode, AnIndependentReaderReadsEachCaseAlike) {
     const std::filesystem::path reader = ERP_BRCODE_READER_DIR;
     if (!std::filesystem::exists(reader / "node_modules" / "pix-utils")) {
+        // The test command installs the reader: under CI its absence is a fault, not a skip.
+        const char* ci = std::getenv("CI");
+        if (ci && std::string_view(ci) == "true") {
+            FAIL()
+                << "the BR Code reader is not installed, though scripts/install-deps installs it";
+        }
         GTEST_SKIP() << "the BR Code reader is not installed (scripts/install-deps installs it)";
     }
     const auto folder =

@@ -1,6 +1,11 @@
 #include "platform/ui/desktop.h"
 
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 #include "tests/platform/ui/ui_test_support.h"
+#include "tests/platform/ui/unanswered_window_guard.h"
+#include "tests/platform/ui/window_answers.h"
 
 namespace ui::testing {
 namespace {
@@ -70,6 +75,39 @@ TEST(QtDesktop, TheRealClipboardWorksHeadless) {
     QtDesktop desktop;
     desktop.setClipboardText(QStringLiteral("abc"));
     EXPECT_EQ(desktop.clipboardText(), QStringLiteral("abc"));
+}
+
+// The real save dialog, answered as a user types into it: a name too long for the folder is
+// explained and the dialog waits for another; the name the user then types is the answer.
+TEST(QtDesktop, TheSaveDialogExplainsANameTheFolderCannotHold) {
+    Application::instance();
+    const UnansweredWindowGuard guard(5000);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path base = folder.path().toStdString();
+    const std::string tooLong = std::string(300, 'x') + ".xls";
+    QString explanation;
+    bool stayedOpen = false;
+    std::shared_ptr<Watch> explained;
+    auto chosen = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                            [&](QWidget* dialog) {
+                                explained = acknowledgeNextMessage(explanation);
+                                chooseInSaveDialog(dialog, base / tooLong);
+                                stayedOpen = dialog->isVisible();
+                                chooseInSaveDialog(dialog, base / "pedidos.xls");
+                            });
+    SaveDialogOptions options;
+    options.title = QStringLiteral("Exportar dados do grid");
+    options.filter = QStringLiteral("Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS");
+    options.defaultExt = QStringLiteral("Null");
+    QtDesktop desktop;
+    const std::optional<QString> answer = desktop.saveFileDialog(options);
+    ASSERT_TRUE(chosen->closed());
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_TRUE(explained && explained->closed()) << "the long name was refused without a word";
+    EXPECT_EQ(explanation, QStringLiteral("O nome do arquivo tem 304 caracteres; a pasta aceita no "
+                                          "máximo 255."));
+    EXPECT_EQ(answer, QString::fromStdString((base / "pedidos.xls").string()));
 }
 
 }  // namespace

@@ -216,8 +216,6 @@ QAbstractItemView& droppedList(LookupComboBox& combo) {
     combo.showPopup();
     QAbstractItemView* list = combo.view();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    // The list ignores a release that comes as fast as the click that opened it.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
     return *list;
 }
 
