@@ -45,5 +45,18 @@ TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) 
     EXPECT_GT(ordersInvoicedToday(folder), 0);
 }
 
+// A clock setting that is no moment is refused with its name, and the demo is left as it was.
+TEST(DemoDbTest, AClockSettingThatIsNoMomentIsRefusedByName) {
+    core::test::FixedClock clock;
+    xls::test::ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "demo";
+    ASSERT_EQ(runErpctl({"demo-db", "create", folder.string(), "--size", "small"}).exitCode, 0);
+    const ErpctlRun moved = apps_test::runProgram(
+        ERPCTL_EXECUTABLE, {"demo-db", "today", folder.string()}, {{"ERP_CLOCK", "amanhã"}});
+    EXPECT_NE(moved.exitCode, 0);
+    EXPECT_NE(moved.err.find("ERP_CLOCK is not a date-time"), std::string::npos) << moved.err;
+    EXPECT_GT(ordersInvoicedToday(folder), 0);
+}
+
 }  // namespace
 }  // namespace erpctl_test
