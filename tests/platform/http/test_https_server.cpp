@@ -6,6 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tests/platform/http/accept_loop.h"
+
 namespace testing_tls {
 
 TestHttpsServer::TestHttpsServer(const TestCertificates& pki, ClientCertificate mode) {
@@ -37,9 +39,7 @@ void TestHttpsServer::start() {
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() before the accept loop runs would leave the loop waiting for ever.
-    while (!server_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    http_test::awaitAcceptLoop(*server_);
 }
 
 TestHttpsServer::~TestHttpsServer() {

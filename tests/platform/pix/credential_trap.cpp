@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tests/platform/http/accept_loop.h"
+
 namespace testing_pix {
 
 namespace {
@@ -33,9 +35,7 @@ CredentialTrap::CredentialTrap(const testing_tls::TestCertificates& pki, Scheme 
     }
     httpPort_ = http_.bind_to_any_port("127.0.0.1");
     httpThread_ = std::thread([this] { http_.listen_after_bind(); });
-    while (!http_.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    http_test::awaitAcceptLoop(http_);
 }
 
 CredentialTrap::~CredentialTrap() {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "platform/core/clock.h"
+#include "tests/platform/core/fixed_clock.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ TEST(ScrambledText, KeepsTheValueOnlyScrambled) {
 }
 
 TEST(ScrambledText, TheSameValueKeepsItsKeyAndANewValueTakesANewOne) {
+    core::test::FixedClock clock;  // the key comes from the time of the assignment
     pix::ScrambledText secret;
     secret.assign("abc123");
     const std::string before = secret.scrambled();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    core::Clock::advance(0.005);
     EXPECT_FALSE(secret.assign("abc123"));
     EXPECT_EQ(secret.scrambled(), before);
     EXPECT_TRUE(secret.assign("abc124"));
