@@ -1,5 +1,6 @@
 #include "platform/core/whole_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/errors.h"
@@ -17,17 +18,23 @@ std::string readWholeFile(const std::filesystem::path& path, std::uintmax_t maxB
         throw Error(name + " is too large (" + std::to_string(size) + " bytes; at most " +
                     std::to_string(maxBytes) + ")");
     }
-    // One byte past the limit is asked for, so that a file that grew since it was measured is
-    // refused all the same.
+    // Read in blocks until the end, whatever was measured: a file that grew since is read (or
+    // refused) as it is now, and no more than its size is held in memory.
     std::ifstream in(path, std::ios::binary);
-    std::string content(static_cast<size_t>(maxBytes) + 1, '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!in && !in.eof()) {
+    if (!in) {
         throw Error("Cannot read " + name);
     }
-    content.resize(static_cast<size_t>(in.gcount()));
-    if (content.size() > maxBytes) {
-        throw Error(name + " is too large (at most " + std::to_string(maxBytes) + " bytes)");
+    std::string content;
+    content.reserve(static_cast<size_t>(ec ? 0 : std::min(size, maxBytes)));
+    char block[64 * 1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        content.append(block, static_cast<size_t>(in.gcount()));
+        if (content.size() > maxBytes) {
+            throw Error(name + " is too large (at most " + std::to_string(maxBytes) + " bytes)");
+        }
+    }
+    if (in.bad()) {
+        throw Error("Cannot read " + name);
     }
     return content;
 }

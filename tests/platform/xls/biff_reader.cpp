@@ -2,11 +2,10 @@
 
 #include <QString>
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 
+#include "platform/core/whole_file.h"
 #include "tests/platform/xls/compound_reader.h"
 
 namespace xls::test {
@@ -436,8 +435,7 @@ class RowIndexCheck {
 };
 
 std::vector<std::uint8_t> workbookStream(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = core::readWholeFile(file, std::uintmax_t{1} << 30);
     const ParsedCompoundFile compound = parseCompoundFile(bytes);
     if (compound.streamName != u"Workbook") {
         throw std::runtime_error("the compound file holds no Workbook stream");
