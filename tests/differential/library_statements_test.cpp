@@ -238,6 +238,24 @@ TEST(SharedRoutines, AnswerTheSameOnBothEngines) {
     EXPECT_EQ(sharedRoutineAnswers(Engine::Server), folder);
 }
 
+// SYSDATE while the program's clock stands still, and once it has been moved past midnight.
+Rows sysdates(Engine engine) {
+    LibrarySession session(engine, "DEMO");
+    const std::string sql = "select sysdate agora, trunc(sysdate) - 1 ontem from dual";
+    Rows seen = run(sql);
+    core::Clock::advance(2);
+    seen.push_back(run(sql).back());
+    core::Clock::advance(-2);
+    return seen;
+}
+
+TEST(Sysdate, IsTheProgramsClockOnBothEnginesWhileItIsFixed) {
+    const Rows folder = sysdates(Engine::Folder);
+    EXPECT_EQ(folder, (Rows{"AGORA|ONTEM", "2026-11-16 23:59:59|2026-11-15 00:00:00",
+                            "2026-11-17 00:00:01|2026-11-16 00:00:00"}));
+    EXPECT_EQ(sysdates(Engine::Server), folder);
+}
+
 // The accounting error and what the error translator then runs: the wording of the error,
 // recording the inconsistencies, their listing, clearing them.
 Rows errorTranslatorOutcome(Engine engine) {

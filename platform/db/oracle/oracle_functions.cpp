@@ -27,8 +27,10 @@ ConnectionState& stateOf(sqlite3_context* ctx) {
 
 void sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
     try {
+        // Whole seconds, counted from the moment rounded to the millisecond: a floor of the
+        // days' fraction would fall a second short of a moment that is a sum of seconds.
         const core::DateTime now(core::Clock::now().days() + stateOf(ctx).clockOffsetDays);
-        resultText(ctx, core::DateTime(std::floor(now.days() * 86400.0) / 86400.0).toSortable());
+        resultText(ctx, now.toSortable());
     } catch (const core::Error& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
