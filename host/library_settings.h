@@ -6,10 +6,10 @@
 
 // The library's settings: the development database that Database1 connects to before any
 // DBSync, and the password of the database role. They live in a file of NAME=value lines
-// (readable by its owner alone) named by the environment variable CONSULTAPEDIDOS_SETTINGS,
-// or else found where a workstation keeps its configuration (see installedFile); nothing of
-// them is compiled in. Names: SERVER NAME, USER NAME, PASSWORD, ROLE PASSWORD, and
-// STATEMENT TIME LIMIT (seconds a statement may run; none when absent).
+// (readable only by the users of the ERP) named by the environment variable
+// CONSULTAPEDIDOS_SETTINGS, or else found where a workstation keeps its configuration (see
+// installedFile); nothing of them is compiled in. Names: SERVER NAME, USER NAME, PASSWORD,
+// ROLE PASSWORD, and STATEMENT TIME LIMIT (seconds a statement may run; none when absent).
 class LibrarySettings {
   public:
     static constexpr const char* kEnvironmentVariable = "CONSULTAPEDIDOS_SETTINGS";

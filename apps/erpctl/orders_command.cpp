@@ -25,9 +25,10 @@ const char* const kOrdersUsage =
     "period, as the order query screen does; --lines lists their lines instead. The xls\n"
     "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
     "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
-    "(the role password) are the folder's own, or FILE (or the file named by\n"
-    "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database. The csv and json formats are\n"
-    "written as the rows arrive; table measures every row before it writes the first.\n";
+    "(the role password) are the folder's own, or FILE for a PostgreSQL database, else the\n"
+    "file CONSULTAPEDIDOS_SETTINGS names, else $XDG_CONFIG_HOME/erp/erp-settings.ini, else\n"
+    "/etc/erp/erp-settings.ini. The csv and json formats are written as the rows arrive;\n"
+    "table measures every row before it writes the first.\n";
 
 namespace {
 
