@@ -28,11 +28,11 @@ set_target_properties(consultapedidos platform_core platform_db erphost PROPERTI
     INSTALL_RPATH "$ORIGIN")
 set_target_properties(erpctl PROPERTIES INSTALL_RPATH "$ORIGIN/../${ERP_PRIVATE_DIR}")
 
-# erp_gzip(OUTPUT SOURCE DEPENDS...): SOURCE compressed as Debian wants it, without a time stamp.
+# erp_gzip(OUTPUT SOURCE): SOURCE compressed as Debian wants it, without a time stamp.
 function(erp_gzip output source)
     add_custom_command(OUTPUT ${output}
         COMMAND ${ERP_GZIP} -9nc ${source} > ${output}
-        DEPENDS ${source} ${ARGN} VERBATIM)
+        DEPENDS ${source} VERBATIM)
 endfunction()
 
 # erp_manual_page(TARGET NAME): section 1 of TARGET's manual, made from its --help.
