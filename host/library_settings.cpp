@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "erpdb/role_password.h"
 #include "platform/core/errors.h"
 #include "platform/core/whole_file.h"
 
@@ -11,11 +13,46 @@ namespace {
 // A settings file holds a handful of short lines; anything this large is not one.
 constexpr std::uintmax_t kMaxSettingsBytes = 1024 * 1024;
 
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The base of the user's configuration; a relative $XDG_CONFIG_HOME is to be ignored.
+std::filesystem::path userConfigFolder() {
+    const std::filesystem::path configured = variable("XDG_CONFIG_HOME");
+    if (configured.is_absolute()) {
+        return configured;
+    }
+    const std::filesystem::path home = variable("HOME");
+    return home.is_absolute() ? home / ".config" : std::filesystem::path();
+}
+
 }  // namespace
 
+std::string LibrarySettings::installedFile() {
+    std::vector<std::filesystem::path> candidates = {"/etc/erp"};
+    if (const auto user = userConfigFolder(); !user.empty()) {
+        candidates.insert(candidates.begin(), user / "erp");
+    }
+    for (const auto& folder : candidates) {
+        const auto file = folder / erpdb::settingsFileName;
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) {
+            return file.string();
+        }
+    }
+    return "";
+}
+
+std::string LibrarySettings::fileInUse() {
+    const std::string named = variable(kEnvironmentVariable);
+    return named.empty() ? installedFile() : named;
+}
+
 LibrarySettings LibrarySettings::fromEnvironment() {
-    const char* path = std::getenv(kEnvironmentVariable);
-    return path && *path ? fromFile(path) : LibrarySettings();
+    const std::string path = fileInUse();
+    return path.empty() ? LibrarySettings() : fromFile(path);
 }
 
 LibrarySettings LibrarySettings::fromFile(const std::string& path) {

@@ -11,14 +11,16 @@ int runLoadCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
 
 const std::vector<Command>& allCommands() {
     static const std::vector<Command> commands = {
-        {"demo-db", "create the demo ERP database folder", runDemoDbCommand},
-        {"sql", "run one Oracle SQL statement on an ERP database folder", runSqlCommand},
+        {"demo-db", "create the demo ERP database folder", kDemoDbUsage, runDemoDbCommand},
+        {"sql", "run one Oracle SQL statement on an ERP database folder", kSqlUsage, runSqlCommand},
         {"orders", "list a company's orders (or their lines) as the order query screen does",
-         runOrdersCommand},
+         kOrdersUsage, runOrdersCommand},
         {"soap", "list the SOAP bindings or print the request a call of an operation sends",
-         runSoapCommand},
-        {"pix", "build a PIX BR Code payload, or decode one and check its CRC", runPixCommand},
-        {"load", "many order query sessions at once while one more writes orders", runLoadCommand},
+         kSoapUsage, runSoapCommand},
+        {"pix", "build a PIX BR Code payload, or decode one and check its CRC", kPixUsage,
+         runPixCommand},
+        {"load", "many order query sessions at once while one more writes orders", kLoadUsage,
+         runLoadCommand},
     };
     return commands;
 }

@@ -8,9 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/db/postgres/server_uri.h"
 
-namespace {
-
-const char* const usage =
+const char* const kDemoDbUsage =
     "usage: erpctl demo-db create DIR --size small|large|huge [--seed N]\n"
     "       erpctl demo-db create postgresql://USER@HOST:PORT/DATABASE --size small|large|huge\n"
     "                             [--seed N] --settings FILE\n"
@@ -24,6 +22,8 @@ const char* const usage =
     "passwords go to a password file beside it (FILE with the extension .pgpass). today moves\n"
     "an older demo's order dates by whole days so that its latest invoicing day is today again.\n"
     "Sizes: small for tests; large, 50,000 orders with 250,000 lines; huge, ten times large.\n";
+
+namespace {
 
 struct DemoOptions {
     std::string target;  // a folder or a server URI
@@ -77,7 +77,7 @@ std::string shown(const std::string& target) {
 int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     DemoOptions options;
     if (!parseOptions(args, options)) {
-        err << usage;
+        err << kDemoDbUsage;
         return 2;
     }
     const bool onServer = db::postgres::isServerUri(options.target);

@@ -6,7 +6,8 @@
 #include "platform/db/param_list.h"
 
 // The settings the library reads for a database erpctl is pointed at: `settingsFile` when
-// given, else a folder's own file, else (a server) the file CONSULTAPEDIDOS_SETTINGS names.
+// given, else a folder's own file, else (a server) the settings file in use
+// (LibrarySettings::fileInUse).
 LibrarySettings librarySettingsFor(const std::string& database, const std::string& settingsFile);
 
 // The connection parameters a host hands over for `user` on `database` with `company` as the

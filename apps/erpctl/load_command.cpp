@@ -26,11 +26,7 @@
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/postgres/server_uri.h"
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-const char* const kUsage =
+const char* const kLoadUsage =
     "usage: erpctl load --db DIR|URI [--settings FILE] [--writer URI] --clients N --seconds S\n"
     "                   [--think SECONDS] [--seed N]\n"
     "Runs N sessions at once on the database, each in a process of its own with its own\n"
@@ -45,6 +41,10 @@ const char* const kUsage =
     "writes its order file; on a server the writer logs in with --writer URI, a login that\n"
     "may write the order tables.\n"
     "Exits with 1 when any statement failed.\n";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
 
 struct UsageError : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
@@ -436,7 +436,7 @@ int runLoadCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
     try {
         options = parse(args);
     } catch (const UsageError& e) {
-        err << "erpctl load: " << e.what() << "\n" << kUsage;
+        err << "erpctl load: " << e.what() << "\n" << kLoadUsage;
         return 2;
     }
     const LibrarySettings settings = librarySettingsFor(options.database, options.settings);

@@ -17,9 +17,7 @@
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
 
-namespace {
-
-const char* const kUsage =
+const char* const kOrdersUsage =
     "usage: erpctl orders --db DIR|URI [--settings FILE] --user NAME --company N [--client N]\n"
     "                     --from YYYY-MM-DD --to YYYY-MM-DD --kind F|E [--lines]\n"
     "                     [--format table|csv|json|xls] [--output FILE]\n"
@@ -27,9 +25,12 @@ const char* const kUsage =
     "period, as the order query screen does; --lines lists their lines instead. The xls\n"
     "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
     "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
-    "(the role password) are the folder's own, or FILE (or the file named by\n"
-    "CONSULTAPEDIDOS_SETTINGS) for a PostgreSQL database. The csv and json formats are\n"
-    "written as the rows arrive; table measures every row before it writes the first.\n";
+    "(the role password) are the folder's own, or FILE for a PostgreSQL database, else the\n"
+    "file CONSULTAPEDIDOS_SETTINGS names, else $XDG_CONFIG_HOME/erp/erp-settings.ini, else\n"
+    "/etc/erp/erp-settings.ini. The csv and json formats are written as the rows arrive;\n"
+    "table measures every row before it writes the first.\n";
+
+namespace {
 
 // CSV and JSON listings are written as the rows arrive, this many at a time, so that a year
 // of a large company takes no more memory than a month.
@@ -178,7 +179,7 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     try {
         options = parse(args);
     } catch (const UsageError& e) {
-        err << "erpctl orders: " << e.what() << "\n" << kUsage;
+        err << "erpctl orders: " << e.what() << "\n" << kOrdersUsage;
         return 2;
     }
     const LibrarySettings settings = librarySettingsFor(options.database, options.settings);

@@ -13,15 +13,14 @@
 #include "platform/pix/pix_client.h"
 #include "platform/pix/psp.h"
 
-namespace {
+const char* const kPixUsage =
+    "usage: erpctl pix brcode static --key K --name N --city C [--cep Z] [--amount V]"
+    " [--txid T] [--info I]\n"
+    "       erpctl pix brcode dynamic --url U --name N --city C [--cep Z] [--amount V]"
+    " [--txid T]\n"
+    "       erpctl pix decode PAYLOAD\n";
 
-void printUsage(std::ostream& err) {
-    err << "usage: erpctl pix brcode static --key K --name N --city C [--cep Z] [--amount V]"
-           " [--txid T] [--info I]\n"
-           "       erpctl pix brcode dynamic --url U --name N --city C [--cep Z] [--amount V]"
-           " [--txid T]\n"
-           "       erpctl pix decode PAYLOAD\n";
-}
+namespace {
 
 // "--name value" pairs; nullopt when an option is unknown or has no value.
 std::optional<std::map<std::string, std::string>> parseOptions(
@@ -53,7 +52,7 @@ void fillReceiver(pix::PixClient& client, std::map<std::string, std::string>& op
 int buildBRCode(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     const bool isStatic = args[1] == "static";
     if (!isStatic && args[1] != "dynamic") {
-        printUsage(err);
+        err << kPixUsage;
         return 2;
     }
     auto options =
@@ -64,7 +63,7 @@ int buildBRCode(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     const char* target = isStatic ? "--key" : "--url";
     if (!options || !options->count(target) || !options->count("--name") ||
         !options->count("--city")) {
-        printUsage(err);
+        err << kPixUsage;
         return 2;
     }
     pix::PixClient client("erpctl");
@@ -125,6 +124,6 @@ int runPixCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     if (args.size() == 2 && args[0] == "decode") {
         return decode(args[1], out);
     }
-    printUsage(err);
+    err << kPixUsage;
     return 2;
 }

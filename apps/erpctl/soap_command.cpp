@@ -9,20 +9,17 @@
 #include "platform/soap/type_registry.h"
 #include "services/bindings.h"
 
+const char* const kSoapUsage =
+    "usage: erpctl soap list\n"
+    "       erpctl soap envelope INTERFACE OPERATION\n"
+    "INTERFACE is a name (the first registration) or MODULE.NAME. The envelope command\n"
+    "prints the request of a call that sets no argument, to the address ENDPOINT;\n"
+    "for a plain HTTP GET or POST binding, the query or form it sends instead.\n";
+
 namespace {
 
 // Stands for the endpoint address, which only a caller knows.
 constexpr const char* kEndpoint = "ENDPOINT";
-
-void printUsage(std::ostream& err) {
-    err << "usage: erpctl soap list\n"
-           "       erpctl soap envelope INTERFACE OPERATION\n"
-           "INTERFACE is a name (the first registration) or MODULE.NAME. The envelope command\n"
-           "prints the request of a call that sets no argument, to the address "
-        << kEndpoint
-        << ";\n"
-           "for a plain HTTP GET or POST binding, the query or form it sends instead.\n";
-}
 
 std::string orNone(const std::string& text) {
     return text.empty() ? "(none)" : text;
@@ -97,6 +94,6 @@ int runSoapCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
         return listRegistrations(out);
     if (args.size() == 3 && args[0] == "envelope")
         return printEnvelope(args[1], args[2], out, err);
-    printUsage(err);
+    err << kSoapUsage;
     return 2;
 }

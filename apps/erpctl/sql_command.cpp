@@ -6,15 +6,15 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
-namespace {
-
-const char* const usage =
+const char* const kSqlUsage =
     "usage: erpctl sql --db DIR|URI --user NAME STATEMENT\n"
     "Runs one Oracle SQL statement as database user NAME on the database folder DIR or on the\n"
     "PostgreSQL database of URI (postgresql://HOST:PORT/DATABASE?passfile=FILE; the login's\n"
     "password comes from libpq's password file or PGPASSWORD, never from the command line).\n"
     "A query prints its rows as CSV with a header; any other statement prints the number\n"
     "of rows it changed.\n";
+
+namespace {
 
 struct SqlOptions {
     std::string database;  // a folder or a server URI
@@ -58,7 +58,7 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     SqlOptions options;
     if (!parseOptions(args, options) || !isSingleLine(options.database) ||
         !isSingleLine(options.user)) {
-        err << usage;
+        err << kSqlUsage;
         return 2;
     }
     db::Database database("erpctl_sql");

@@ -17,21 +17,28 @@ int integerOption(const std::string& option, const std::string& value) {
 }  // namespace
 
 const char* hostUsage() {
-    return "usage: erphost [--db DIR|URI] [--settings FILE] [--user NAME] [--language N]\n"
-           "               [--company N] [--modeless] [--screenshot FILE] [--help]\n"
-           "\n"
+    return "Usage: erphost [OPTION]...\n"
            "Loads the order query library, hands it a connection to the ERP database and shows\n"
-           "the order query screen. Without --db or --settings it uses the demo database in the\n"
-           "user's data folder, creating it on first run and dating its latest invoices today.\n"
+           "the order query screen. Without --db or --settings it uses the server the settings\n"
+           "file in use names (SERVER NAME), else the demo database in the user's data folder,\n"
+           "creating it on first run and dating its latest invoices today.\n"
            "\n"
-           "  --db DIR|URI   a database folder, or a PostgreSQL database as\n"
-           "                 postgresql://HOST:PORT/DATABASE?passfile=FILE\n"
-           "  --settings FILE  the ERP database's settings (the role password, and the server\n"
-           "                 when --db is not given); a folder's own file by default\n"
-           "  --language N   1 Portuguese (the default), 2 Spanish, 3 English\n"
-           "  --company N    the session's company (default 1)\n"
-           "  --modeless     show the screen without waiting; the host ends when it closes\n"
-           "  --screenshot FILE  write the screen as it first shows to a PNG file, headless\n";
+           "  --db DIR|URI       a database folder, or a PostgreSQL database as\n"
+           "                     postgresql://HOST:PORT/DATABASE?passfile=FILE\n"
+           "  --settings FILE    the ERP database's settings (the role password, and the\n"
+           "                     server when --db is not given); a folder's own by default\n"
+           "  --user NAME        the ERP user (default: the settings' USER NAME)\n"
+           "  --language N       1 Portuguese (the default), 2 Spanish, 3 English\n"
+           "  --company N        the session's company (default 1)\n"
+           "  --modeless         show the screen without waiting; the host ends when it closes\n"
+           "  --screenshot FILE  write the screen as it first shows to a PNG file, headless\n"
+           "  --help             print this help\n"
+           "\n"
+           "Files:\n"
+           "  The settings file in use is the one CONSULTAPEDIDOS_SETTINGS names, else\n"
+           "  $XDG_CONFIG_HOME/erp/erp-settings.ini (~/.config/erp by default), else\n"
+           "  /etc/erp/erp-settings.ini: NAME=value lines, among them passwords, so readable\n"
+           "  only by the users of the ERP.\n";
 }
 
 HostOptions parseHostOptions(const std::vector<std::string>& args) {

@@ -8,6 +8,7 @@
 #include "erpdb/demo_database.h"
 #include "erpdb/demo_dates.h"
 #include "erpdb/role_password.h"
+#include "host/library_settings.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/whole_file.h"
@@ -38,26 +39,29 @@ db::ParamList readSettingsFile(const fs::path& file) {
     }
 }
 
-// The settings of a run: --settings, else a folder's own file, else (a server) the file the
-// library is pointed at already. The library reads the same file.
+bool fileExists(const fs::path& file) {
+    std::error_code ec;
+    return !file.empty() && fs::exists(file, ec);
+}
+
+// The settings of a run: --settings, else (a server) the settings file in use, else a
+// folder's own file. The library is pointed at the same file, unless it is pointed at one
+// already.
 db::ParamList readSettings(const std::string& database, const HostOptions& options) {
     if (!options.settings.empty()) {
         if (!fs::exists(options.settings)) {
             throw core::Error("The settings file \"" + options.settings + "\" does not exist");
         }
-        setenv("CONSULTAPEDIDOS_SETTINGS", options.settings.c_str(), 1);
+        setenv(LibrarySettings::kEnvironmentVariable, options.settings.c_str(), 1);
         return readSettingsFile(options.settings);
     }
-    if (db::postgres::isServerUri(database)) {
-        const char* file = std::getenv("CONSULTAPEDIDOS_SETTINGS");
-        return file && *file && fs::exists(file) ? readSettingsFile(file) : db::ParamList();
-    }
-    const fs::path file = fs::path(database) / erpdb::settingsFileName;
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
+    const fs::path file = db::postgres::isServerUri(database)
+                              ? fs::path(LibrarySettings::fileInUse())
+                              : fs::path(database) / erpdb::settingsFileName;
+    if (!fileExists(file)) {
         return {};
     }
-    setenv("CONSULTAPEDIDOS_SETTINGS", file.c_str(), 0);
+    setenv(LibrarySettings::kEnvironmentVariable, file.c_str(), 0);
     return readSettingsFile(file);
 }
 
@@ -75,8 +79,13 @@ void ensureDemoDatabase(const fs::path& folder, std::ostream& out) {
 }
 
 std::string chosenDatabase(const HostOptions& options) {
-    if (!options.database.empty() || options.settings.empty()) {
+    if (!options.database.empty()) {
         return options.database;
+    }
+    if (options.settings.empty()) {
+        // A workstation set up for the company's database names it in its settings file.
+        const fs::path file = LibrarySettings::fileInUse();
+        return fileExists(file) ? readSettingsFile(file).value("SERVER NAME").value_or("") : "";
     }
     const std::string server = readSettingsFile(options.settings).value("SERVER NAME").value_or("");
     if (server.empty()) {

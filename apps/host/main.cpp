@@ -19,9 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The library sits beside the host's executable, in the build as where it is installed.
 std::string libraryPath() {
     const char* path = std::getenv("CONSULTAPEDIDOS_LIBRARY");
-    return path && *path ? path : CONSULTAPEDIDOS_LIBRARY;
+    return path && *path ? path
+                         : (fs::path(QCoreApplication::applicationDirPath().toStdString()) /
+                            "libconsultapedidos.so")
+                               .string();
 }
 
 fs::path defaultDatabaseFolder() {

@@ -184,6 +184,7 @@ TEST(ErphostTest, TheDemoOpensWithOrdersInvoicedTodayOnAnyDay) {
     erpdb_test::ScratchDemoFolder home;
     apps_test::EnvironmentChanges environment = kNoDisplay;
     environment["XDG_DATA_HOME"] = home.path().string();
+    environment["XDG_CONFIG_HOME"] = home.path().string();
     environment["CONSULTAPEDIDOS_SETTINGS"] = std::nullopt;
     const fs::path png = home.path() / "first.png";
     const ProgramRun first = runHost({"--screenshot", png.string()}, environment);
@@ -197,6 +198,47 @@ TEST(ErphostTest, TheDemoOpensWithOrdersInvoicedTodayOnAnyDay) {
     const ProgramRun later = runHost({"--screenshot", png.string()}, environment);
     ASSERT_EQ(later.exitCode, 0) << later.err;
     EXPECT_EQ(latestInvoicingDay(demo), today);
+}
+
+struct WorkstationSettingsCase {
+    const char* name;
+    bool namedFileOfAMissingFolder;  // CONSULTAPEDIDOS_SETTINGS names a file of its own
+    int exitCode;
+    const char* complaint;  // empty: none expected
+};
+
+// A workstation set up for the company's database names it in the user's settings file, and
+// the host opens it without being told; the file CONSULTAPEDIDOS_SETTINGS names comes first.
+TEST(ErphostTest, WithoutDbTheHostOpensTheDatabaseTheSettingsFileInUseNames) {
+    const std::vector<WorkstationSettingsCase> cases = {
+        {"$XDG_CONFIG_HOME/erp/erp-settings.ini", false, 0, ""},
+        {"CONSULTAPEDIDOS_SETTINGS first", true, 1, "does not exist"},
+    };
+    for (const WorkstationSettingsCase& c : cases) {
+        erpdb_test::ScratchDemoFolder folder;
+        erpdb_test::ScratchDemoFolder home;
+        const fs::path config = home.path() / "config";
+        fs::create_directories(config / "erp");
+        fs::copy_file(folder.path() / erpdb::settingsFileName,
+                      config / "erp" / erpdb::settingsFileName);
+        apps_test::EnvironmentChanges environment = kNoDisplay;
+        environment["XDG_CONFIG_HOME"] = config.string();
+        environment["XDG_DATA_HOME"] = home.path().string();
+        environment["CONSULTAPEDIDOS_SETTINGS"] = std::nullopt;
+        if (c.namedFileOfAMissingFolder) {
+            const fs::path named = home.path() / "named.ini";
+            std::ofstream(named) << "SERVER NAME=" << (home.path() / "no-such-folder").string()
+                                 << "\n";
+            environment["CONSULTAPEDIDOS_SETTINGS"] = named.string();
+        }
+        const fs::path png = home.path() / "screen.png";
+        const ProgramRun run = runHost({"--screenshot", png.string()}, environment);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(isPng(png), c.exitCode == 0) << c.name;
+        // Not the demo of the user's data folder.
+        EXPECT_FALSE(fs::exists(home.path() / "erphost" / "demo-database")) << c.name;
+    }
 }
 
 void setServerClockAhead(const fs::path& folder, int seconds) {
