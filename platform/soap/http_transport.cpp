@@ -5,17 +5,20 @@ namespace soap {
 
 namespace {
 
+// One HTTP client for all the calls of a service, so that they go over the connection the
+// first one opened for as long as the service keeps it alive.
 class HttpTransport : public Transport {
   public:
     http::Response send(const http::Request& request, const TransportSettings& settings) override {
-        http::Client client;
-        client.setProxy(settings.proxy);
-        if (settings.connectTimeout.count() > 0)
-            client.setConnectTimeout(settings.connectTimeout);
-        client.setTimeout(settings.timeout);
-        client.setMaxBodyBytes(settings.maxResponseSize);
-        return client.send(request);
+        client_.setProxy(settings.proxy);
+        client_.setConnectTimeout(settings.connectTimeout);  // zero: the client's default
+        client_.setTimeout(settings.timeout);
+        client_.setMaxBodyBytes(settings.maxResponseSize);
+        return client_.send(request);
     }
+
+  private:
+    http::Client client_;
 };
 
 }  // namespace
