@@ -139,7 +139,7 @@ std::optional<std::string> findHeader(const Headers& headers, std::string_view n
 
 struct Client::Impl {
     // One handle for every exchange, reset between them: the handle keeps its connections open
-    // for the next request to the same server, with their TLS sessions.
+    // for the next request to the same server.
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{nullptr, &curl_easy_cleanup};
     Proxy proxy;
     std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
@@ -191,6 +191,10 @@ struct Client::Impl {
     void applyTls(CURL* curl, CredentialBlobs& blobs) const {
         setOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         setOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // A new connection makes a full handshake, never resuming the session of an earlier
+        // one: the client's certificate may change from one exchange to the next, and a resumed
+        // session would carry the identity it was made with.
+        setOption(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
         if (!tls.caFile.empty()) {
             setOption(curl, CURLOPT_CAINFO, tls.caFile.c_str());
         }
