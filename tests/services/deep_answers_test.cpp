@@ -1,6 +1,7 @@
 // Answers nested past what any service sends, as a hostile peer or a broken one could write
 // them: through a recursive contract (a border's other side has its own other side), and as
-// plain elements anywhere in the message, literal and SOAP-encoded. Each ends its call with a
+// plain elements anywhere in the message, literal and SOAP-encoded. (References chained one to
+// the next: ServiceStyles.) Each ends its call with a
 // ResponseError; none may take the reader past its stack.
 #include <gtest/gtest.h>
 
