@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include "platform/http/http_client.h"
 #include "platform/soap/transport.h"
 
@@ -6,10 +8,12 @@ namespace soap {
 namespace {
 
 // One HTTP client for all the calls of a service, so that they go over the connection the
-// first one opened for as long as the service keeps it alive.
+// first one opened for as long as the service keeps it alive. Calls from several threads take
+// turns on it.
 class HttpTransport : public Transport {
   public:
     http::Response send(const http::Request& request, const TransportSettings& settings) override {
+        const std::lock_guard lock(mutex_);
         client_.setProxy(settings.proxy);
         client_.setConnectTimeout(settings.connectTimeout);  // zero: the client's default
         client_.setTimeout(settings.timeout);
@@ -18,6 +22,7 @@ class HttpTransport : public Transport {
     }
 
   private:
+    std::mutex mutex_;
     http::Client client_;
 };
 
