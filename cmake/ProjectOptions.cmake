@@ -55,3 +55,29 @@ function(erp_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${ARG_PREFIX}"
                          PROPERTIES ${properties})
 endfunction()
+
+# erp_add_fuzz_test(name): the libFuzzer target `name` that the folder's fuzz/ subfolder builds,
+# in a build of its own by clang (GCC has no libFuzzer), registered with CTest to run over a
+# fixed number of inputs from a fixed seed, starting from the seeds in fuzz/corpus. By hand it
+# runs as long as one likes:
+#   build/.../NAME/NAME -max_len=4096 WORK_DIR FOLDER/fuzz/corpus
+function(erp_add_fuzz_test name)
+    find_program(ERP_CLANGXX NAMES clang++ clang++-14 REQUIRED)
+    include(ExternalProject)
+    set(fuzz_build ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    ExternalProject_Add(${name}_build
+        SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+        BINARY_DIR ${fuzz_build}
+        CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ERP_CLANGXX} -DCMAKE_BUILD_TYPE=Debug
+                   -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+        BUILD_ALWAYS ON
+        INSTALL_COMMAND "")
+    set(fuzz_work ${CMAKE_CURRENT_BINARY_DIR}/${name}_work)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                     ${fuzz_build}/${name} -runs=30000 -seed=1 -max_len=4096
+                     -print_final_stats=1 ${fuzz_work} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_work)
+    add_test(NAME ${name}_work_dir COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_work})
+    set_tests_properties(${name}_work_dir PROPERTIES FIXTURES_SETUP ${name}_work)
+endfunction()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "carga_sample.h"
+#include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
 #include "services/bindings.h"
 
@@ -82,6 +83,31 @@ void BM_CargaIntegracao2RoundTrip(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CargaIntegracao2RoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// An answer nested a million elements deep (7 MB), refused by the parser at its depth bound:
+// the time it takes from the text to the error.
+void BM_MillionDeepAnswerRefused(benchmark::State& state) {
+    constexpr std::size_t kDepth = 1'000'000;
+    std::string answer =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<s:Body>";
+    answer.reserve(answer.size() + kDepth * 7 + 64);
+    for (std::size_t i = 0; i < kDepth; ++i)
+        answer += "<n>";
+    for (std::size_t i = 0; i < kDepth; ++i)
+        answer += "</n>";
+    answer += "</s:Body></s:Envelope>";
+    soap::XmlParser parser;
+    for (auto _ : state) {
+        try {
+            parser.parse(answer, {});
+            throw std::runtime_error("the deep answer was read");
+        } catch (const soap::ResponseError&) {
+        }
+    }
+    state.counters["answer_bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_MillionDeepAnswerRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

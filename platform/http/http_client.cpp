@@ -91,6 +91,21 @@ struct Collector {
     }
 };
 
+// Every option is checked: one the libcurl at hand does not know or refuses (a blob
+// certificate on an old libcurl, a text past its length limit) would otherwise leave the
+// transfer without a setting the caller asked for.
+template <class T>
+void setOption(CURL* curl, CURLoption option, T value) {
+    const CURLcode code = curl_easy_setopt(curl, option, value);
+    if (code == CURLE_OK)
+        return;
+    const curl_easyoption* known = curl_easy_option_by_id(option);
+    throw TransportError(
+        "The HTTP library refuses option " +
+        (known != nullptr ? std::string(known->name) : std::to_string(static_cast<int>(option))) +
+        ": " + curl_easy_strerror(code));
+}
+
 class CurlHeaderList {
   public:
     ~CurlHeaderList() { curl_slist_free_all(list_); }
@@ -123,6 +138,9 @@ std::optional<std::string> findHeader(const Headers& headers, std::string_view n
 }
 
 struct Client::Impl {
+    // One handle for every exchange, reset between them: the handle keeps its connections open
+    // for the next request to the same server.
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle{nullptr, &curl_easy_cleanup};
     Proxy proxy;
     std::chrono::milliseconds connectTimeout = kDefaultConnectTimeout;
     std::chrono::milliseconds timeout = kDefaultTimeout;
@@ -152,36 +170,40 @@ struct Client::Impl {
 
     static void setBlob(CURL* curl, CURLoption option, std::string& blob) {
         curl_blob value{blob.data(), blob.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(curl, option, &value);
+        setOption(curl, option, &value);
     }
 
     void applyProxy(CURL* curl) const {
         if (proxy.host.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");
+            setOption(curl, CURLOPT_PROXY, "");
             return;
         }
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.host.c_str());
+        setOption(curl, CURLOPT_PROXY, proxy.host.c_str());
         if (proxy.port > 0) {
-            curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+            setOption(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
         }
         if (!proxy.user.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+            setOption(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+            setOption(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
         }
     }
 
     void applyTls(CURL* curl, CredentialBlobs& blobs) const {
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        setOption(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        setOption(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // A new connection makes a full handshake, never resuming the session of an earlier
+        // one: the client's certificate may change from one exchange to the next, and a resumed
+        // session would carry the identity it was made with.
+        setOption(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
         if (!tls.caFile.empty()) {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, tls.caFile.c_str());
+            setOption(curl, CURLOPT_CAINFO, tls.caFile.c_str());
         }
         if (!tls.pfxContent.empty() || !tls.pfxFile.empty()) {
             blobs.certificate =
                 !tls.pfxContent.empty() ? tls.pfxContent : readWholeFile(tls.pfxFile, "PFX");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
-            curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
-            curl_easy_setopt(curl, CURLOPT_KEYPASSWD, tls.pfxPassword.c_str());
+            setOption(curl, CURLOPT_SSLCERTTYPE, "P12");
+            setOption(curl, CURLOPT_KEYPASSWD, tls.pfxPassword.c_str());
             return;
         }
         if (!tls.certificateText.empty() || !tls.certificateFile.empty()) {
@@ -189,18 +211,16 @@ struct Client::Impl {
                                     ? tls.certificateText
                                     : readWholeFile(tls.certificateFile, "certificate");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
-            curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE,
-                             looksLikePem(blobs.certificate) ? "PEM" : "DER");
+            setOption(curl, CURLOPT_SSLCERTTYPE, looksLikePem(blobs.certificate) ? "PEM" : "DER");
         }
         if (!tls.privateKeyText.empty() || !tls.privateKeyFile.empty()) {
             blobs.privateKey = !tls.privateKeyText.empty()
                                    ? tls.privateKeyText
                                    : readWholeFile(tls.privateKeyFile, "private key");
             setBlob(curl, CURLOPT_SSLKEY_BLOB, blobs.privateKey);
-            curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE,
-                             looksLikePem(blobs.privateKey) ? "PEM" : "DER");
+            setOption(curl, CURLOPT_SSLKEYTYPE, looksLikePem(blobs.privateKey) ? "PEM" : "DER");
             if (!tls.privateKeyPassword.empty()) {
-                curl_easy_setopt(curl, CURLOPT_KEYPASSWD, tls.privateKeyPassword.c_str());
+                setOption(curl, CURLOPT_KEYPASSWD, tls.privateKeyPassword.c_str());
             }
         }
     }
@@ -208,18 +228,18 @@ struct Client::Impl {
     static void applyMethodAndBody(CURL* curl, const Request& request) {
         const bool carriesBody = request.method != "GET" && request.method != "HEAD";
         if (request.method == "GET") {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            setOption(curl, CURLOPT_HTTPGET, 1L);
         } else if (request.method == "HEAD") {
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            setOption(curl, CURLOPT_NOBODY, 1L);
         } else if (request.method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            setOption(curl, CURLOPT_POST, 1L);
         } else {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            setOption(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         }
         if (carriesBody) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            setOption(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                      static_cast<curl_off_t>(request.body.size()));
+            setOption(curl, CURLOPT_POSTFIELDS, request.body.data());
         }
     }
 
@@ -237,6 +257,10 @@ struct Client::Impl {
 
 Client::Client() : impl_(std::make_unique<Impl>()) {
     initialiseCurlOnce();
+    impl_->handle.reset(curl_easy_init());
+    if (!impl_->handle) {
+        throw TransportError("Cannot start an HTTP transfer");
+    }
 }
 
 Client::~Client() = default;
@@ -274,31 +298,31 @@ void Client::setTls(TlsSettings tls) {
 }
 
 Response Client::send(const Request& request) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
-                                                               &curl_easy_cleanup);
-    if (!handle) {
-        throw TransportError("Cannot start an HTTP transfer");
-    }
-    CURL* curl = handle.get();
+    CURL* curl = impl_->handle.get();
+    // The options point into this exchange's buffers; none may outlive it. The connections the
+    // handle opened stay for the next exchange.
+    struct ResetAfterwards {
+        CURL* curl;
+        ~ResetAfterwards() { curl_easy_reset(curl); }
+    } resetAfterwards{curl};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Collector collector(impl_->maxBodyBytes);
     CurlHeaderList headers;
     Impl::buildHeaders(request, headers);
 
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collector::onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collector);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Collector::onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collector);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(impl_->connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBodyBytes));
+    setOption(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    setOption(curl, CURLOPT_URL, request.url.c_str());
+    setOption(curl, CURLOPT_NOSIGNAL, 1L);
+    setOption(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    setOption(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(curl, CURLOPT_HTTPHEADER, headers.get());
+    setOption(curl, CURLOPT_WRITEFUNCTION, &Collector::onBody);
+    setOption(curl, CURLOPT_WRITEDATA, &collector);
+    setOption(curl, CURLOPT_HEADERFUNCTION, &Collector::onHeader);
+    setOption(curl, CURLOPT_HEADERDATA, &collector);
+    setOption(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(impl_->connectTimeout.count()));
+    setOption(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(impl_->timeout.count()));
+    setOption(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->maxBodyBytes));
     Impl::applyMethodAndBody(curl, request);
     impl_->applyProxy(curl);
     Impl::CredentialBlobs blobs;

@@ -73,9 +73,10 @@ class ResponseTooLarge : public TransportError {
 };
 
 // One HTTP client with its settings; each send is one request and one answer, over http or
-// https only. Every exchange is bounded in time and in the size of the answer: a setting of
-// zero keeps the default and a setting past the ceiling is cut to it, so that no caller can
-// leave a thread waiting for ever or filling memory with a server's answer.
+// https only, one send at a time. Connections stay open between sends and are used again for
+// the next request to the same server. Every exchange is bounded in time and in the size of the
+// answer: a setting of zero keeps the default and a setting past the ceiling is cut to it, so that
+// no caller can leave a thread waiting for ever or filling memory with a server's answer.
 class Client {
   public:
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{10'000};

@@ -126,6 +126,24 @@ bool isElement(const xmlNode* node) {
     return node->type == XML_ELEMENT_NODE;
 }
 
+// One level of object nesting while it lives.
+class NestingLevel {
+  public:
+    NestingLevel(std::size_t& depth, std::size_t limit, const xmlNode* node) : depth_(depth) {
+        if (depth_ >= limit) {
+            fail(node, "objects nest more than " + std::to_string(limit) +
+                           " levels deep, past the limit of the reader");
+        }
+        ++depth_;
+    }
+    ~NestingLevel() { --depth_; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+
+  private:
+    std::size_t& depth_;
+};
+
 }  // namespace
 
 std::string_view namespaceOf(const xmlNode* node) {
@@ -143,13 +161,27 @@ std::string elementPath(const xmlNode* node) {
             break;
         names.push_back(localName(node));
     }
+    // A path past a dozen names is an answer nested past reason: its start and end name it.
+    constexpr std::size_t kKeptAtEachEnd = 6;
     std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    for (std::size_t i = names.size(); i-- > 0;) {
+        const std::size_t fromStart = names.size() - 1 - i;
+        if (fromStart >= kKeptAtEachEnd && i >= kKeptAtEachEnd) {
+            if (fromStart == kKeptAtEachEnd)
+                path += "/...";
+            continue;
+        }
         if (!path.empty())
             path += '/';
-        path += *it;
+        path += names[i];
     }
     return path;
+}
+
+const xmlNode* firstElement(const xmlNode* node) {
+    while (node != nullptr && !isElement(node))
+        node = node->next;
+    return node;
 }
 
 bool isNil(const xmlNode* node) {
@@ -291,6 +323,7 @@ bool Deserializer::isAddedMember(const xmlNode* child, const ClassInfo& info,
 }
 
 void Deserializer::readMembers(const xmlNode* node, Remotable& object) {
+    const NestingLevel nesting(nesting_, maxNesting_, node);
     const ClassInfo& info = object.classInfo();
     const ClassLayout& layout = types_.layout(info);
     const std::vector<MemberNames>& names = types_.memberNames(info);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <memory>
+#include <new>
 
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
@@ -73,47 +74,92 @@ std::string transcode(const std::string& utf8, const std::string& encoding) {
     }
 }
 
-const xmlNode* firstElement(const xmlNode* node) {
-    for (; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE)
-            return node;
+// The child element of that name; null when there is none or no parent.
+const xmlNode* childElement(const xmlNode* parent, std::string_view name) {
+    if (parent == nullptr)
+        return nullptr;
+    for (const xmlNode* c = firstElement(parent->children); c; c = firstElement(c->next)) {
+        if (localName(c) == name)
+            return c;
     }
     return nullptr;
 }
 
-std::string childText(const xmlNode* parent, std::string_view name) {
-    for (const xmlNode* c = firstElement(parent->children); c; c = firstElement(c->next)) {
-        if (localName(c) == name) {
-            xmlChar* content = xmlNodeGetContent(c);
-            std::string text = content ? reinterpret_cast<const char*>(content) : "";
-            xmlFree(content);
-            return text;
+std::string textOf(const xmlNode* node) {
+    if (node == nullptr)
+        return {};
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The namespace a qualified name written in `element`'s text stands in: its prefix, or the
+// default namespace when it has none, as declared where the element is.
+std::string namespaceOfQName(const xmlNode* element, const std::string& qname) {
+    const auto colon = qname.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : qname.substr(0, colon);
+    const xmlNs* ns =
+        xmlSearchNs(element->doc, const_cast<xmlNode*>(element),
+                    prefix.empty() ? nullptr : reinterpret_cast<const xmlChar*>(prefix.c_str()));
+    return ns != nullptr && ns->href != nullptr ? reinterpret_cast<const char*>(ns->href) : "";
+}
+
+// The element as a document of its own: every namespace in scope where it stood is declared on
+// it, so that prefixes its names, attributes and qualified-name values use stay bound.
+std::string standaloneXml(const xmlNode* element) {
+    const XmlDocPtr copy(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    if (copy == nullptr)
+        throw std::bad_alloc();
+    xmlNode* root = xmlDocCopyNode(const_cast<xmlNode*>(element), copy.get(), 1);
+    if (root == nullptr)
+        throw std::bad_alloc();
+    xmlDocSetRootElement(copy.get(), root);
+    if (xmlNs** inScope = xmlGetNsList(element->doc, const_cast<xmlNode*>(element))) {
+        for (xmlNs** ns = inScope; *ns != nullptr; ++ns) {
+            if (xmlSearchNs(copy.get(), root, (*ns)->prefix) == nullptr)
+                xmlNewNs(root, (*ns)->href, (*ns)->prefix);
         }
+        xmlFree(inScope);
     }
-    return {};
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, copy.get(), root, 0, 0);
+    std::string xml(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                    static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return xml;
 }
 
-std::string childXml(const xmlNode* parent, std::string_view name) {
-    for (const xmlNode* c = firstElement(parent->children); c; c = firstElement(c->next)) {
-        if (localName(c) != name)
-            continue;
-        xmlBufferPtr buffer = xmlBufferCreate();
-        xmlNodeDump(buffer, c->doc, const_cast<xmlNode*>(c), 0, 0);
-        std::string xml(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                        static_cast<std::size_t>(xmlBufferLength(buffer)));
-        xmlBufferFree(buffer);
-        return xml;
-    }
-    return {};
+XmlDocPtr parseResponse(std::string_view body, std::string_view charset, const ReadLimits& limits) {
+    return threadXmlParser().parse(body, charset, limits.xmlDepth);
 }
 
-XmlDocPtr parseResponse(std::string_view body, std::string_view charset) {
-    return threadXmlParser().parse(body, charset);
+bool isFault(const xmlNode* content) {
+    const std::string_view ns = namespaceOf(content);
+    return localName(content) == "Fault" &&
+           (ns == kEnvelopeNamespace || ns == kSoap12EnvelopeNamespace);
 }
 
+// A SOAP 1.1 fault carries faultcode, faultstring and detail; a SOAP 1.2 one Code/Value,
+// Reason/Text (the first language given) and Detail.
 [[noreturn]] void throwFault(const xmlNode* fault, int httpStatus) {
-    throw Fault(childText(fault, "faultcode"), childText(fault, "faultstring"),
-                childXml(fault, "detail"), httpStatus);
+    const bool soap12 = namespaceOf(fault) == kSoap12EnvelopeNamespace;
+    const xmlNode* code = soap12 ? childElement(childElement(fault, "Code"), "Value")
+                                 : childElement(fault, "faultcode");
+    const xmlNode* reason = soap12 ? childElement(childElement(fault, "Reason"), "Text")
+                                   : childElement(fault, "faultstring");
+    const xmlNode* detail = childElement(fault, soap12 ? "Detail" : "detail");
+    const std::string codeText = trimmed(textOf(code));
+    throw Fault(codeText, code != nullptr ? namespaceOfQName(code, codeText) : std::string(),
+                textOf(reason), detail != nullptr ? standaloneXml(detail) : std::string(),
+                httpStatus);
 }
 
 // An element that SOAP encoding marks as no root of the message: it is there to be referred to.
@@ -125,19 +171,27 @@ bool isReferencedOnly(const xmlNode* node) {
     return notRoot;
 }
 
+// The first entry of the body that is not there only to be referred to. A SOAP 1.2 envelope is
+// read for the fault it carries, as a service answers one with HTTP 500 whatever version it
+// was asked in.
 const xmlNode* bodyContent(const xmlDoc* doc) {
     const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
-    if (root == nullptr || localName(root) != "Envelope" ||
-        namespaceOf(root) != kEnvelopeNamespace) {
+    const std::string_view ns = root != nullptr ? namespaceOf(root) : "";
+    const bool soap12 = ns == kSoap12EnvelopeNamespace;
+    if (root == nullptr || localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12)) {
         throw ResponseError("The response is not a SOAP 1.1 envelope (root element " +
                             std::string(root ? localName(root) : "none") + ")");
     }
     for (const xmlNode* c = firstElement(root->children); c; c = firstElement(c->next)) {
-        if (localName(c) == "Body" && namespaceOf(c) == kEnvelopeNamespace) {
+        if (localName(c) == "Body" && namespaceOf(c) == ns) {
             const xmlNode* entry = firstElement(c->children);
             // Independent elements of multi-reference values may come before the response.
             while (entry != nullptr && isReferencedOnly(entry))
                 entry = firstElement(entry->next);
+            if (soap12 && (entry == nullptr || !isFault(entry))) {
+                throw ResponseError(
+                    "The response is a SOAP 1.2 envelope without a fault; SOAP 1.1 was expected");
+            }
             return entry;
         }
     }
@@ -149,8 +203,8 @@ Encoding encodingOf(const InterfaceEntry& iface) {
 }
 
 XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
-                            const xmlNode*& content) {
-    XmlDocPtr doc = parseResponse(body, charset);
+                            const ReadLimits& limits, const xmlNode*& content) {
+    XmlDocPtr doc = parseResponse(body, charset, limits);
     content = bodyContent(doc.get());
     if (content == nullptr)
         throw ResponseError("The response's SOAP body is empty");
@@ -265,12 +319,11 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
                           std::string_view body, std::string_view charset, int httpStatus,
                           FieldBase* result, std::span<const ReceivedParam> received,
-                          const TypeRegistry& types) {
+                          const TypeRegistry& types, const ReadLimits& limits) {
     const xmlNode* content = nullptr;
-    const XmlDocPtr doc = parseEnvelopeBody(body, charset, content);
-    if (localName(content) == "Fault" && namespaceOf(content) == kEnvelopeNamespace) {
+    const XmlDocPtr doc = parseEnvelopeBody(body, charset, limits, content);
+    if (isFault(content))
         throwFault(content, httpStatus);
-    }
     const std::string wrapper = std::string(op.name) + "Response";
     if (localName(content) != wrapper ||
         (iface.isDocumentStyle() && namespaceOf(content) != iface.ns)) {
@@ -279,7 +332,7 @@ void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
     }
     std::string returnName;
     const ElementSpec resultSpec = returnSpec(iface, op, types, returnName);
-    Deserializer reader(types, encodingOf(iface));
+    Deserializer reader(types, encodingOf(iface), limits);
     bool seenResult = false;
     for (const xmlNode* c = firstElement(content->children); c; c = firstElement(c->next)) {
         const auto param = std::find_if(
@@ -303,8 +356,9 @@ void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
 }
 
 void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std::string_view body,
-                       std::string_view charset, FieldBase* result, const TypeRegistry& types) {
-    const XmlDocPtr doc = parseResponse(body, charset);
+                       std::string_view charset, FieldBase* result, const TypeRegistry& types,
+                       const ReadLimits& limits) {
+    const XmlDocPtr doc = parseResponse(body, charset, limits);
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (result == nullptr)
         return;
@@ -314,7 +368,7 @@ void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std
                             " is not in namespace " + iface.ns);
     }
     const ElementSpec spec{localName(root), iface.ns, kNillable, op.result, {}, {}};
-    Deserializer(types).readElement(spec, root, *result);
+    Deserializer(types, Encoding::Literal, limits).readElement(spec, root, *result);
 }
 
 std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) {
@@ -337,23 +391,22 @@ std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) 
     return fields;
 }
 
-void throwIfFault(std::string_view body, std::string_view charset, int httpStatus) {
+void throwIfFault(std::string_view body, std::string_view charset, int httpStatus,
+                  const ReadLimits& limits) {
     XmlDocPtr doc;
     const xmlNode* content = nullptr;
     try {
-        doc = parseResponse(body, charset);
+        doc = parseResponse(body, charset, limits);
         content = bodyContent(doc.get());
     } catch (const ResponseError&) {
         return;  // not an envelope: nothing to report beyond the HTTP status
     }
-    if (content != nullptr && localName(content) == "Fault" &&
-        namespaceOf(content) == kEnvelopeNamespace) {
+    if (content != nullptr && isFault(content))
         throwFault(content, httpStatus);
-    }
 }
 
 std::string prettyPrintXml(std::string_view xml) {
-    const XmlDocPtr doc = parseResponse(xml, {});
+    const XmlDocPtr doc = parseResponse(xml, {}, {});
     xmlChar* text = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(

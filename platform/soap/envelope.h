@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "platform/soap/invocation_registry.h"
+#include "platform/soap/read_limits.h"
 #include "platform/soap/serializer.h"
 #include "platform/soap/type_registry.h"
 
 namespace soap {
 
 inline constexpr std::string_view kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr std::string_view kSoap12EnvelopeNamespace =
+    "http://www.w3.org/2003/05/soap-envelope";
 inline constexpr std::string_view kEncodingNamespace = "http://schemas.xmlsoap.org/soap/encoding/";
 
 // How a parameter or the return element of an operation is written, from the interface's
@@ -35,22 +38,26 @@ struct ReceivedParam {
 
 // Reads the response envelope of `op` into `result` (null when the operation returns nothing)
 // and the values of `received` parameters.
-// A SOAP fault raises Fault; anything that is not the expected response raises ResponseError.
-// `charset` is the one the HTTP answer declared, empty when none.
+// A SOAP fault raises Fault; anything that is not the expected response raises ResponseError,
+// an answer nested past `limits` included. `charset` is the one the HTTP answer declared, empty
+// when none.
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
                           std::string_view body, std::string_view charset, int httpStatus,
                           FieldBase* result, std::span<const ReceivedParam> received,
-                          const TypeRegistry& types);
+                          const TypeRegistry& types, const ReadLimits& limits = {});
 
 // Reads the answer of an HTTP GET or POST binding: a bare XML element holding the result.
 void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std::string_view body,
-                       std::string_view charset, FieldBase* result, const TypeRegistry& types);
+                       std::string_view charset, FieldBase* result, const TypeRegistry& types,
+                       const ReadLimits& limits = {});
 
 // The form fields of an HTTP GET or POST binding call: name=value, URL-encoded, joined by '&'.
 std::string formFields(const OperationInfo& op, std::span<const ValueRef> args);
 
-// Raises the Fault that `body` carries; returns when it carries none or is not an envelope.
-void throwIfFault(std::string_view body, std::string_view charset, int httpStatus);
+// Raises the Fault that `body` carries, in a SOAP 1.1 or 1.2 envelope; returns when it carries
+// none or is not an envelope.
+void throwIfFault(std::string_view body, std::string_view charset, int httpStatus,
+                  const ReadLimits& limits = {});
 
 // Indents an envelope for people to read.
 std::string prettyPrintXml(std::string_view xml);

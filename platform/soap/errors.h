@@ -6,23 +6,28 @@
 
 namespace soap {
 
-// The service answered with a SOAP fault.
+// The service answered with a SOAP fault. The code is as written ("s:Client"), with the
+// namespace its prefix stands for; the detail is its element as a document of its own.
 class Fault : public core::Error {
   public:
-    Fault(std::string code, std::string text, std::string detail, int httpStatus)
+    Fault(std::string code, std::string codeNamespace, std::string text, std::string detail,
+          int httpStatus)
         : core::Error("SOAP fault " + code + ": " + text),
           code_(std::move(code)),
+          codeNamespace_(std::move(codeNamespace)),
           text_(std::move(text)),
           detail_(std::move(detail)),
           httpStatus_(httpStatus) {}
 
     const std::string& code() const { return code_; }
+    const std::string& codeNamespace() const { return codeNamespace_; }
     const std::string& text() const { return text_; }
     const std::string& detail() const { return detail_; }
     int httpStatus() const { return httpStatus_; }
 
   private:
     std::string code_;
+    std::string codeNamespace_;
     std::string text_;
     std::string detail_;
     int httpStatus_;

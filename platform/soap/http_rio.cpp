@@ -50,6 +50,18 @@ void HttpRio::setMaxResponseSize(std::size_t bytes) {
     settings_.maxResponseSize = bytes;
 }
 
+void HttpRio::setReadLimits(ReadLimits limits) {
+    if (limits.nesting == 0 || limits.nesting > ReadLimits::kMaxNesting) {
+        throw core::Error("The nesting limit must be between 1 and " +
+                          std::to_string(ReadLimits::kMaxNesting) + " levels");
+    }
+    if (limits.xmlDepth == 0 || limits.xmlDepth > ReadLimits::kMaxXmlDepth) {
+        throw core::Error("The element depth limit must be between 1 and " +
+                          std::to_string(ReadLimits::kMaxXmlDepth) + " levels");
+    }
+    readLimits_ = limits;
+}
+
 const InterfaceEntry& requireInterface(std::string_view module, std::string_view name) {
     const InterfaceEntry* entry = invocationRegistry().find(module, name);
     if (entry == nullptr) {
@@ -176,16 +188,17 @@ void Call::invoke(FieldBase* result) {
     if (iface_.type->binding != Binding::Soap) {
         if (!isSuccess(response.status))
             throw HttpStatusError(response.status, response.statusText);
-        readPlainResponse(iface_, op_, response.body, charset, result, typeRegistry());
+        readPlainResponse(iface_, op_, response.body, charset, result, typeRegistry(),
+                          rio_.readLimits());
         return;
     }
     if (!isSuccess(response.status)) {
         // A SOAP fault comes with status 500; any other answer is reported by its status.
-        throwIfFault(response.body, charset, response.status);
+        throwIfFault(response.body, charset, response.status, rio_.readLimits());
         throw HttpStatusError(response.status, response.statusText);
     }
     readResponseEnvelope(iface_, op_, response.body, charset, response.status, result, received_,
-                         typeRegistry());
+                         typeRegistry(), rio_.readLimits());
 }
 
 }  // namespace soap

@@ -10,6 +10,7 @@
 
 #include "platform/soap/envelope.h"
 #include "platform/soap/invocation_registry.h"
+#include "platform/soap/read_limits.h"
 #include "platform/soap/remotable.h"
 #include "platform/soap/serializer.h"
 #include "platform/soap/transport.h"
@@ -33,12 +34,17 @@ class HttpRio {
     // The largest answer accepted, in bytes; raises core::Error unless it is between 1 byte and
     // kLargestMaxResponseSize. A larger answer fails the call as too large.
     void setMaxResponseSize(std::size_t bytes);
+    // How deep an answer may nest; raises core::Error for a limit of zero or past the largest
+    // ReadLimits allows.
+    void setReadLimits(ReadLimits limits);
     const TransportSettings& settings() const { return settings_; }
+    const ReadLimits& readLimits() const { return readLimits_; }
     Transport& transport() { return *transport_; }
 
   private:
     std::string url_;
     TransportSettings settings_;
+    ReadLimits readLimits_;
     std::unique_ptr<Transport> transport_;
 };
 

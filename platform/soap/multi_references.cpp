@@ -60,22 +60,32 @@ MultiReferences::Scope MultiReferences::follow(const xmlNode* accessor) {
 
 void MultiReferences::index(const xmlDoc* doc) {
     indexed_ = true;
-    for (const xmlNode* node = doc->children; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE)
-            addTargets(node);
+    // Walked without recursion, each element's subtree counted on the way back up: the
+    // references may sit under elements nested as deep as the parser allows.
+    struct Open {
+        const xmlNode* node;
+        std::size_t elementsBefore;
+    };
+    std::vector<Open> open;
+    const xmlNode* node = firstElement(doc->children);
+    while (node != nullptr) {
+        open.push_back({node, documentElements_++});
+        const xmlNode* next = firstElement(node->children);
+        while (next == nullptr && !open.empty()) {
+            const Open done = open.back();
+            open.pop_back();
+            addTarget(done.node, documentElements_ - done.elementsBefore);
+            next = firstElement(done.node->next);
+        }
+        node = next;
     }
 }
 
-void MultiReferences::addTargets(const xmlNode* node) {
-    const std::size_t before = documentElements_++;
-    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
-            addTargets(child);
-    }
+void MultiReferences::addTarget(const xmlNode* node, std::size_t elements) {
     const auto id = attributeOf(node, "id");
     if (!id)
         return;
-    const bool added = targets_.try_emplace(*id, Target{node, documentElements_ - before}).second;
+    const bool added = targets_.try_emplace(*id, Target{node, elements}).second;
     if (!added)
         fail(node, "id \"" + *id + "\" is given to more than one element");
 }

@@ -47,7 +47,7 @@ class MultiReferences {
     };
 
     void index(const xmlDoc* doc);
-    void addTargets(const xmlNode* node);
+    void addTarget(const xmlNode* node, std::size_t elements);
 
     bool indexed_ = false;
     std::unordered_map<std::string, Target> targets_;

@@ -140,6 +140,10 @@ TEST_F(CargasResponse, BadAnswersRaiseAClearErrorNamingTheElement) {
         {"not XML", "this is not xml", "not well-formed"},
         {"truncated", soapAnswer(kProtocolo + "12").body.substr(0, 300), "not well-formed"},
         {"wrong root", "<html><body/></html>", "root element html"},
+        {"SOAP 1.2 without a fault",
+         "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body>"
+         "<t:AdicionarCargaResponse xmlns:t=\"http://tempuri.org/\"/></e:Body></e:Envelope>",
+         "a SOAP 1.2 envelope without a fault; SOAP 1.1 was expected"},
         {"wrong operation", soapAnswer("<t:FecharCargaResponse/>").body,
          "expected AdicionarCargaResponse"},
         {"unknown element in a namespace the contract does not use",

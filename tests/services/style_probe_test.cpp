@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "cargas_test_support.h"
+#include "local_service.h"
 #include "platform/soap/errors.h"
 #include "services/StyleProbe.h"
 
@@ -112,6 +113,51 @@ TEST_F(ServiceStyles, ReferenceToNoElementOfTheAnswerIsRefusedClearly) {
                       "LookupResponse/return: reference \"#id1\" names no element of the message"),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// Objects reached through references nest as those written inside one another do: a chain of
+// nodes, each referring to the next, in a message only four elements deep.
+TEST_F(ServiceStyles, ReferencesChainedPastTheNestingLimitAreRefused) {
+    struct Case {
+        std::size_t nodes;
+        bool read;
+    };
+    const Case cases[] = {{soap::ReadLimits::kDefaultNesting, true},
+                          {soap::ReadLimits::kDefaultNesting + 1, false},
+                          {11'000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nodes) + " nodes");
+        std::string nodes;
+        for (std::size_t i = 1; i <= c.nodes; ++i) {
+            nodes += "<multiRef id=\"n" + std::to_string(i) + "\" soapenc:root=\"0\"><name>" +
+                     std::to_string(i) + "</name>" +
+                     (i < c.nodes ? "<next href=\"#n" + std::to_string(i + 1) + "\"/>" : "") +
+                     "</multiRef>";
+        }
+        services_test::LocalService service(
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\"><soapenv:Body>"
+            "<p:ChainResponse xmlns:p=\"urn:probe-rpc\"><return href=\"#n1\"/></p:ChainResponse>" +
+            nodes + "</soapenv:Body></soapenv:Envelope>");
+        soap::HttpRio rio(service.url());
+        try {
+            const auto first = IRpcProbe(rio).Chain("n1");
+            EXPECT_TRUE(c.read);
+            std::size_t count = 0;
+            std::string last;
+            for (const auto* node = first.get(); node != nullptr; node = node->next.get()) {
+                ++count;
+                last = node->name.value();
+            }
+            EXPECT_EQ(count, c.nodes);
+            EXPECT_EQ(last, std::to_string(c.nodes));
+        } catch (const soap::ResponseError& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Element multiRef: objects nest more than 256 levels deep, past the limit "
+                      "of the reader");
+        }
     }
 }
 
@@ -241,7 +287,7 @@ TEST_F(ServiceStyles, ConfiguredNamespaceIsTakenWhenTheModuleRegisters) {
 
 TEST_F(ServiceStyles, GeneratedModuleRegistersEveryDeclaredType) {
     const soap::TypeCounts counts = soap::typeRegistry().countsFor("StyleProbe");
-    EXPECT_EQ(counts.classes, 5u);
+    EXPECT_EQ(counts.classes, 6u);
     EXPECT_EQ(counts.arrays, 2u);        // the declared ProbeStructArray and ArrayOffieldTO
     EXPECT_EQ(counts.enumerations, 1u);  // the named text type
     EXPECT_EQ(counts.arrayItemNames, 1u);

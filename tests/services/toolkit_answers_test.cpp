@@ -323,6 +323,111 @@ struct DocumentType {
     std::string message;
 };
 
+// `latin1` (an ASCII envelope with Latin-1 letters) in UTF-16 with its byte order mark.
+std::string utf16(const std::string& latin1, bool bigEndian) {
+    std::string text = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : latin1) {
+        if (bigEndian)
+            text += '\0';
+        text += c;
+        if (!bigEndian)
+            text += '\0';
+    }
+    return text;
+}
+
+// A byte order mark says what the text is, whatever the header says (a gateway's default).
+TEST_F(ToolkitAnswers, AnswersInUtf16WithAByteOrderMarkReadWhateverTheHeaderSays) {
+    struct Case {
+        const char* name;
+        bool bigEndian;
+        const char* contentType;
+    };
+    const Case cases[] = {
+        {"UTF-16LE, header Latin-1", false, "text/xml; charset=ISO-8859-1"},
+        {"UTF-16BE, header UTF-8", true, "text/xml; charset=utf-8"},
+        {"UTF-16LE, no charset", false, "text/xml"},
+    };
+    const std::string answer = wcfAnswer("FecharCarga",
+                                         "<a:Mensagem>A\xE7\xE3o conclu\xED"
+                                         "da</a:Mensagem>"
+                                         "<a:Status>true</a:Status>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalService service(LocalService::Answer(utf16(answer, c.bigEndian), c.contentType));
+        soap::HttpRio rio(service.url());
+        const auto result = ICargas(rio).FecharCarga(1);
+        EXPECT_EQ(result->Mensagem.value(),
+                  "A\xC3\xA7\xC3\xA3o conclu\xC3\xAD"
+                  "da");
+        EXPECT_TRUE(result->Status.value());
+    }
+}
+
+struct PeerFault {
+    const char* name;
+    std::string answer;
+    const char* contentType;
+    const char* code;
+    const char* codeNamespace;
+    const char* text;
+    const char* detailRoot;  // the detail element, in XPath
+};
+
+// A fault as SOAP 1.1 and 1.2 peers send it with HTTP 500: its text, its code with the namespace
+// the code's prefix stands for, and its detail as a document that declares what it uses (here
+// prefixes declared on the envelope).
+TEST_F(ToolkitAnswers, FaultsGiveTheirTextCodeAndDetailAsSent) {
+    const std::string detail11 =
+        "<detail><e:ErroServico><e:Codigo>42</e:Codigo><e:Tipo xsi:type=\"e:Grave\">x</e:Tipo>"
+        "</e:ErroServico></detail>";
+    const std::string detail12 =
+        "<env:Detail><e:ErroServico><e:Codigo>42</e:Codigo><e:Tipo xsi:type=\"e:Grave\">x"
+        "</e:Tipo></e:ErroServico></env:Detail>";
+    const PeerFault cases[] = {
+        {"SOAP 1.1",
+         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:e=\"urn:erros\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+         "<s:Body><s:Fault><faultcode> e:Negado </faultcode><faultstring>Token inv\xC3\xA1lido"
+         "</faultstring>" +
+             detail11 + "</s:Fault></s:Body></s:Envelope>",
+         "text/xml; charset=utf-8", "e:Negado", "urn:erros", "Token inv\xC3\xA1lido", "detail"},
+        {"SOAP 1.2",
+         "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+         "xmlns:e=\"urn:erros\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+         "<env:Body><env:Fault><env:Code><env:Value>env:Receiver</env:Value><env:Subcode>"
+         "<env:Value>e:Fora</env:Value></env:Subcode></env:Code><env:Reason>"
+         "<env:Text xml:lang=\"pt\">Servi\xC3\xA7o indispon\xC3\xADvel</env:Text>"
+         "<env:Text xml:lang=\"en\">Service unavailable</env:Text></env:Reason>" +
+             detail12 + "</env:Fault></env:Body></env:Envelope>",
+         "application/soap+xml; charset=utf-8", "env:Receiver",
+         "http://www.w3.org/2003/05/soap-envelope", "Servi\xC3\xA7o indispon\xC3\xADvel",
+         "s12:Detail"},
+    };
+    for (const PeerFault& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalService service(LocalService::Answer(c.answer, c.contentType, 500));
+        soap::HttpRio rio(service.url());
+        try {
+            ICargas(rio).FecharCarga(1);
+            ADD_FAILURE() << "no exception";
+        } catch (const soap::Fault& fault) {
+            EXPECT_EQ(fault.code(), c.code);
+            EXPECT_EQ(fault.codeNamespace(), c.codeNamespace);
+            EXPECT_EQ(fault.text(), c.text);
+            EXPECT_EQ(fault.httpStatus(), 500);
+            const XmlDoc detail(fault.detail(),
+                                {{"e", "urn:erros"},
+                                 {"s11", "http://schemas.xmlsoap.org/soap/envelope/"},
+                                 {"s12", "http://www.w3.org/2003/05/soap-envelope"}});
+            const std::string error = "/" + std::string(c.detailRoot) + "/e:ErroServico";
+            EXPECT_EQ(detail.text(error + "/e:Codigo"), "42") << fault.detail();
+            // The type's prefix, a value the reader of the detail resolves, stays bound.
+            EXPECT_EQ(detail.count(error + "/e:Tipo[namespace::e = 'urn:erros']"), 1);
+        }
+    }
+}
+
 TEST_F(ToolkitAnswers, AnswerWithADocumentTypeDeclarationIsRefused) {
     // Each entity ten of the one before: a billion characters from a few hundred.
     std::string laughs = "<!ENTITY l0 \"haha\">";

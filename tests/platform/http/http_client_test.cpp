@@ -86,6 +86,10 @@ class HttpClientTest : public ::testing::Test {
                     return offset < (256u << 20) && sink.write(chunk.data(), chunk.size());
                 });
         });
+        // The client's port of the connection the request came over.
+        server_.server().Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::to_string(req.remote_port), "text/plain");
+        });
         server_.server().Get("/two-megabytes", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(2u << 20, 'x'), "text/plain");
         });
@@ -195,6 +199,35 @@ TEST_F(HttpClientTest, StopsReadingABodyPastTheLimit) {
     client_.setMaxBodyBytes(3u << 20);
     EXPECT_EQ(client_.send({"GET", server_.origin() + "/two-megabytes", {}, "", ""}).body.size(),
               2u << 20);
+}
+
+// One connection for the calls of a client, so that each does not pay a TCP and TLS handshake;
+// nothing of one exchange's options stays for the next (a POST's body, a custom method).
+TEST_F(HttpClientTest, KeepsItsConnectionFromOneExchangeToTheNext) {
+    const std::string first = client_.send({"GET", server_.origin() + "/port", {}, "", ""}).body;
+    const http::Response post =
+        client_.send({"PUT", server_.origin() + "/echo", {}, "put-body", "text/plain"});
+    EXPECT_EQ(http::findHeader(post.headers, "X-Method"), std::string("PUT"));
+    EXPECT_EQ(client_.send({"GET", server_.origin() + "/echo", {}, "", ""}).body, "body:");
+    EXPECT_EQ(client_.send({"GET", server_.origin() + "/port", {}, "", ""}).body, first);
+
+    http::Client another;
+    another.setTls(trustingTestCa());
+    EXPECT_NE(another.send({"GET", server_.origin() + "/port", {}, "", ""}).body, first);
+}
+
+// libcurl refuses a text option longer than 8 MB; the exchange fails naming the option
+// instead of going out without it.
+TEST_F(HttpClientTest, AnOptionTheLibraryRefusesFailsTheExchange) {
+    try {
+        client_.send({"GET", server_.origin() + "/echo?" + std::string(9u << 20, 'q'), {}, "", ""});
+        FAIL() << "the request went out";
+    } catch (const http::TransportError& e) {
+        EXPECT_STREQ(e.what(),
+                     "The HTTP library refuses option URL: A libcurl function was given a bad "
+                     "argument");
+    }
+    EXPECT_EQ(client_.send({"GET", server_.origin() + "/echo", {}, "", ""}).status, 200);
 }
 
 TEST(HttpClientLimits, ASettingChangesALimitButCannotLiftIt) {

@@ -27,7 +27,7 @@ class EncodedReferences : public ::testing::Test {
             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><E:Body>" +
             root + independents + "</E:Body></E:Envelope>";
         doc.reset(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET));
+                                XML_PARSE_NONET | XML_PARSE_HUGE));
         if (!doc)
             throw std::runtime_error("test XML is not well-formed: " + xml);
         const xmlNode* body = xmlDocGetRootElement(doc.get())->children;
@@ -43,6 +43,22 @@ class EncodedReferences : public ::testing::Test {
 };
 
 const std::string kRoot = "<Root><Main href=\"#p1\"/><Parts href=\"#a1\"/></Root>";
+
+// The index of ids is built without recursion: an element nested 50,000 deep beside the values
+// costs the reader no stack.
+TEST_F(EncodedReferences, IdsAreFoundUnderElementsNestedAnyDepth) {
+    constexpr int kDepth = 50000;
+    std::string deep;
+    for (int i = 0; i < kDepth; ++i)
+        deep += "<d>";
+    deep += "<p id=\"p1\"><Size>7</Size></p>";
+    for (int i = 0; i < kDepth; ++i)
+        deep += "</d>";
+    const std::unique_ptr<Box> box =
+        read("<Root><Main href=\"#p1\"/></Root>", "<x enc:root=\"0\">" + deep + "</x>");
+    ASSERT_NE(box->Main.get(), nullptr);
+    EXPECT_EQ(box->Main->Size.value(), 7);
+}
 
 TEST_F(EncodedReferences, AccessorsReadTheElementsTheyReferTo) {
     const std::unique_ptr<Box> box =
