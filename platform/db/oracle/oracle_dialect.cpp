@@ -8,6 +8,7 @@
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_error_text.h"
 #include "platform/db/oracle/oracle_functions.h"
+#include "platform/db/oracle/oracle_text_functions.h"
 #include "platform/db/oracle/server_routines.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 #include "platform/db/oracle/sqlite_statement.h"
@@ -45,6 +46,7 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
         throw;
     }
     oracle::registerBuiltinFunctions(connection, state);  // owns state from here on
+    oracle::registerTextFunctions(connection);
     oracle::registerServerRoutines(connection, state);
     // Oracle's LIKE tells capitals from small letters.
     oracle::runSingle(connection, "PRAGMA case_sensitive_like = ON");

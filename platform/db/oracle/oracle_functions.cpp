@@ -69,11 +69,10 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (dateOf(argv[0]) && argc == 1)
         return resultText(ctx, dateOf(argv[0])->toSortable());
     const std::string text = oracleText(argv[0]);
-    const std::optional<core::DateTime> date =
-        parseDate(text, argc > 1 ? textOf(argv[1]) : defaultDateModel);
-    if (!date)
-        return sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
-    resultText(ctx, date->toSortable());
+    const ParsedDate parsed = parseDate(text, argc > 1 ? textOf(argv[1]) : defaultDateModel);
+    if (!parsed.date)
+        return sqlite3_result_error(ctx, parsed.error, -1);
+    resultText(ctx, parsed.date->toSortable());
 }
 
 // Position of the n-th UTF-8 character (0-based) in text, or text.size().

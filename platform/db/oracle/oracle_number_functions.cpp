@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/oracle_calendar.h"
 #include "platform/db/oracle/sqlite_values.h"
 
 namespace db::oracle {
@@ -20,11 +21,13 @@ namespace {
 using core::Decimal;
 
 // A value on the calculator's stack.
+// Text that is neither a number nor a date is kept for the functions that take a format.
 struct Value {
-    enum class Kind : std::uint8_t { Null, Number, Date };
+    enum class Kind : std::uint8_t { Null, Number, Date, Text };
     Kind kind = Kind::Null;
     Decimal number;
     core::DateTime date;
+    std::string text;
 };
 
 Value numberValue(const Decimal& d) {
@@ -54,7 +57,10 @@ Value operandValue(sqlite3_value* v) {
             d.date = *date;
             return d;
         }
-        throw invalidNumber;
+        Value t;
+        t.kind = Value::Kind::Text;
+        t.text = std::string(textOf(v));
+        return t;
     }
     return numberValue(numberArgument(v));
 }
@@ -63,6 +69,12 @@ const Decimal& numberOf(const Value& v) {
     if (v.kind != Value::Kind::Number)
         throw invalidNumber;
     return v.number;
+}
+
+// A count of months: Oracle drops the decimals.
+std::int64_t wholeOf(const Value& v) {
+    const double whole = std::trunc(numberOf(v).toDouble());
+    return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(1e15, whole)));
 }
 
 // A number of places: Oracle drops the decimals.
@@ -83,7 +95,7 @@ Value addOrSubtract(const Value& a, const Value& b, bool subtract) {
     const bool leftDate = a.kind == Value::Kind::Date;
     const bool rightDate = b.kind == Value::Kind::Date;
     if (!leftDate && !rightDate)
-        return numberValue(subtract ? a.number - b.number : a.number + b.number);
+        return numberValue(subtract ? numberOf(a) - numberOf(b) : numberOf(a) + numberOf(b));
     if (leftDate && rightDate) {
         if (!subtract)
             throw SqlError{"ORA-00975: date + date not allowed"};
@@ -91,17 +103,78 @@ Value addOrSubtract(const Value& a, const Value& b, bool subtract) {
     }
     if (rightDate && subtract)
         throw SqlError{"ORA-00932: inconsistent datatypes"};
-    const double days = (leftDate ? b : a).number.toDouble();
+    const double days = numberOf(leftDate ? b : a).toDouble();
     const double base = (leftDate ? a : b).date.days();
     return dateValue(subtract ? base - days : base + days);
 }
 
+const core::DateTime& dateArgument(const Value& v) {
+    if (v.kind != Value::Kind::Date)
+        throw SqlError{"ORA-00932: inconsistent datatypes: expected DATE"};
+    return v.date;
+}
+
+Value dateValue(const std::optional<core::DateTime>& date) {
+    if (!date)
+        throw SqlError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
+    return dateValue(date->days());
+}
+
+// ROUND and TRUNC of a date to a format's unit (oracle_calendar.h).
+Value dateRounding(const core::DateTime& date, const Value& format, bool round) {
+    if (format.kind != Value::Kind::Text)
+        throw SqlError{"ORA-01899: bad precision specifier"};
+    const std::optional<core::DateTime> result =
+        round ? roundedDate(date, format.text) : truncatedDate(date, format.text);
+    if (!result)
+        throw SqlError{"ORA-01899: bad precision specifier"};
+    return dateValue(result->days());
+}
+
 Value rounding(const Value& v, const Value* places, bool round) {
+    if (v.kind == Value::Kind::Date && places)
+        return dateRounding(v.date, *places, round);
     if (v.kind == Value::Kind::Date) {
         return dateValue(round ? std::floor(v.date.days() + 0.5) : v.date.datePart().days());
     }
     const int at = places ? placesOf(*places) : 0;
     return numberValue(round ? v.number.rounded(at) : v.number.truncated(at));
+}
+
+// FLOOR and CEIL: the whole number at or below, at or above.
+Value wholeNumber(const Value& v, bool up) {
+    const Decimal& n = numberOf(v);
+    const Decimal cut = n.truncated(0);
+    if (cut == n || n.isNegative() == up)
+        return numberValue(cut);
+    return numberValue(cut + Decimal(up ? 1 : -1));
+}
+
+Value signOf(const Value& v) {
+    const Decimal& n = numberOf(v);
+    return numberValue(Decimal(n.isZero() ? 0 : n.isNegative() ? -1 : 1));
+}
+
+// A whole exponent is exact to NUMBER's 38 digits; any other is a double's result, and needs a
+// base that is not negative.
+Value powerOf(const Value& base, const Value& exponent) {
+    const Decimal& m = numberOf(base);
+    const Decimal& n = numberOf(exponent);
+    const std::optional<std::int64_t> whole = n.toInt64();
+    if (!whole || *whole > 100000 || *whole < -100000) {
+        if (m.isNegative() && n.truncated(0) != n)
+            throw SqlError{"ORA-01428: argument is out of range"};
+        return numberValue(Decimal::fromDouble(std::pow(m.toDouble(), n.toDouble())));
+    }
+    Decimal result(1);
+    Decimal square = m;
+    for (std::int64_t e = *whole < 0 ? -*whole : *whole; e > 0; e /= 2) {
+        if (e % 2)
+            result = result * square;
+        if (e > 1)
+            square = square * square;
+    }
+    return numberValue(*whole < 0 ? Decimal(1) / result : result);
 }
 
 // MOD(m, 0) is m.
@@ -123,7 +196,14 @@ struct Step {
         Round,
         Trunc,
         Mod,
-        Number
+        Number,
+        Floor,
+        Ceil,
+        Sign,
+        Power,
+        AddMonths,
+        LastDay,
+        MonthsBetween
     };
     Kind kind;
     int arguments = 0;  // values the operation takes off the stack
@@ -188,10 +268,24 @@ class Calculation {
             return {K::Constant, 0, 0, *constant};
         }
         static const std::pair<std::string_view, Step> operations[] = {
-            {"+", {K::Add, 2}},        {"-", {K::Subtract, 2}},   {"*", {K::Multiply, 2}},
-            {"/", {K::Divide, 2}},     {"neg", {K::Negate, 1}},   {"round1", {K::Round, 1}},
-            {"round2", {K::Round, 2}}, {"trunc1", {K::Trunc, 1}}, {"trunc2", {K::Trunc, 2}},
-            {"mod", {K::Mod, 2}},      {"number", {K::Number, 1}}};
+            {"+", {K::Add, 2}},
+            {"-", {K::Subtract, 2}},
+            {"*", {K::Multiply, 2}},
+            {"/", {K::Divide, 2}},
+            {"neg", {K::Negate, 1}},
+            {"round1", {K::Round, 1}},
+            {"round2", {K::Round, 2}},
+            {"trunc1", {K::Trunc, 1}},
+            {"trunc2", {K::Trunc, 2}},
+            {"mod", {K::Mod, 2}},
+            {"number", {K::Number, 1}},
+            {"floor", {K::Floor, 1}},
+            {"ceil", {K::Ceil, 1}},
+            {"sign", {K::Sign, 1}},
+            {"power", {K::Power, 2}},
+            {"add_months", {K::AddMonths, 2}},
+            {"last_day", {K::LastDay, 1}},
+            {"months_between", {K::MonthsBetween, 2}}};
         for (const auto& [name, step] : operations) {
             if (token == name)
                 return step;
@@ -219,6 +313,19 @@ class Calculation {
                 return remainderOf(v[0], v[1]);
             case Step::Kind::Number:
                 return numberValue(numberOf(v[0]));
+            case Step::Kind::Floor:
+            case Step::Kind::Ceil:
+                return wholeNumber(v[0], step.kind == Step::Kind::Ceil);
+            case Step::Kind::Sign:
+                return signOf(v[0]);
+            case Step::Kind::Power:
+                return powerOf(v[0], v[1]);
+            case Step::Kind::AddMonths:
+                return dateValue(addMonths(dateArgument(v[0]), wholeOf(v[1])));
+            case Step::Kind::LastDay:
+                return dateValue(lastDayOfMonth(dateArgument(v[0])).days());
+            case Step::Kind::MonthsBetween:
+                return numberValue(monthsBetween(dateArgument(v[0]), dateArgument(v[1])));
             case Step::Kind::Operand:
             case Step::Kind::Constant:
                 break;

@@ -9,7 +9,8 @@ namespace db::oracle {
 //     decimal arithmetic, its steps in postfix order: "$n" the n-th operand, "#literal" a
 //     constant, + - * / (+ and - also move dates by days and count the days between dates),
 //     neg, round1, round2, trunc1, trunc2 (ROUND and TRUNC with one or two arguments, of
-//     numbers or dates), mod and number (TO_NUMBER). The first gives the nearest REAL of a
+//     numbers, or of dates with a format), mod, floor, ceil, sign, power, number (TO_NUMBER),
+//     add_months, last_day and months_between. The first gives the nearest REAL of a
 //     decimal that a REAL cannot hold; the exact one hands it on as a BLOB of its digits;
 //   oracle_compare(a, b): -1, 0 or 1, exactly;
 //   oracle_number(x): a decimal handed on exactly, as the nearest REAL;

@@ -1095,6 +1095,11 @@ class Translator {
         expectSymbol(")");
         if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX")
             ++aggregates_;
+        if (name == "CONCAT") {  // Oracle's || with two operands
+            requireArgs(name, args, 2, 2);
+            TranslatedExpr right = std::move(args[1]);
+            return chain(std::move(args[0]), {{"||", std::move(right)}});
+        }
         TranslatedExpr e;
         if (const auto arity = numberFunctionArity(name)) {
             requireArgs(name, args, arity->first, arity->second);

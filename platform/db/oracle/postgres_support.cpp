@@ -1,6 +1,7 @@
 #include "platform/db/oracle/postgres_support.h"
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/postgres_builtins.h"
 #include "platform/db/oracle/sha256_hex.h"
 #include "platform/db/postgres/pg_connection.h"
 
@@ -15,7 +16,7 @@ CREATE SCHEMA "ORACLE";
 GRANT USAGE ON SCHEMA "ORACLE" TO PUBLIC;
 
 CREATE FUNCTION "ORACLE"."SUPPORT_VERSION"() RETURNS integer
-    LANGUAGE sql IMMUTABLE AS 'SELECT 1';
+    LANGUAGE sql IMMUTABLE AS 'SELECT 2';
 
 CREATE TABLE "ORACLE"."DUAL" ("DUMMY" varchar(1));
 INSERT INTO "ORACLE"."DUAL" VALUES ('X');
@@ -346,14 +347,23 @@ BEGIN
     IF twelve_hour AND afternoon THEN
         hour := hour + 12;
     END IF;
-    IF rtrim(substr(text_value, pos), ' ') <> '' OR month NOT BETWEEN 1 AND 12
-       OR day NOT BETWEEN 1 AND 31 OR hour > 23 OR minute > 59 OR second > 59 THEN
+    IF rtrim(substr(text_value, pos), ' ') <> '' THEN
         RAISE EXCEPTION 'ORA-01861: literal does not match format string';
+    ELSIF month NOT BETWEEN 1 AND 12 THEN
+        RAISE EXCEPTION 'ORA-01843: not a valid month';
+    ELSIF day NOT BETWEEN 1 AND 31 THEN
+        RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month';
+    ELSIF hour > 23 THEN
+        RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23';
+    ELSIF minute > 59 THEN
+        RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59';
+    ELSIF second > 59 THEN
+        RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59';
     END IF;
     BEGIN
         result := make_timestamp(year, month, day, hour, minute, second);
     EXCEPTION WHEN datetime_field_overflow THEN
-        RAISE EXCEPTION 'ORA-01861: literal does not match format string';
+        RAISE EXCEPTION 'ORA-01839: date not valid for month specified';
     END;
     RETURN result;
 END $$;
@@ -542,6 +552,7 @@ END $$;
 
 void installPostgresSupport(postgres::PgConnection& connection) {
     connection.runScript(kSupportSql);
+    installPostgresBuiltins(connection);
 }
 
 void requirePostgresSupport(postgres::PgConnection& connection) {

@@ -77,15 +77,21 @@ std::string OracleTestDatabase::errorOf(const std::string& sql) {
     return "no error";
 }
 
+std::vector<std::string> rowLines(Query& query) {
+    std::vector<std::string> lines;
+    for (query.first(); !query.eof(); query.next()) {
+        std::string line;
+        for (size_t c = 0; c < query.fieldCount(); ++c)
+            line += (c ? "|" : "") + cellText(query.field(c));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::string rowsText(Query& query) {
     std::string text;
-    for (query.first(); !query.eof(); query.next()) {
-        if (!text.empty())
-            text += ";";
-        for (size_t c = 0; c < query.fieldCount(); ++c) {
-            text += (c ? "|" : "") + cellText(query.field(c));
-        }
-    }
+    for (const std::string& line : rowLines(query))
+        text += (text.empty() ? "" : ";") + line;
     return text;
 }
 
