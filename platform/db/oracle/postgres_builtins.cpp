@@ -29,19 +29,19 @@ END $$;
 
 -- Text ------------------------------------------------------------------------------------------
 
+-- A width of LPAD and RPAD: Oracle drops the decimals, and no text is longer than 32767.
+CREATE FUNCTION "ORACLE"."PAD_WIDTH"(width numeric) RETURNS integer
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+    'SELECT CASE WHEN trunc(width) <= 32767 THEN trunc(width)::integer END';
 CREATE FUNCTION "ORACLE"."LPAD"(t text, width numeric, fill text DEFAULT ' ') RETURNS text
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN trunc(width) > 32767 THEN NULL
-                ELSE nullif(lpad(t, trunc(width)::integer, fill), '') END
-$$;
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+    $$SELECT nullif(lpad(t, "ORACLE"."PAD_WIDTH"(width), fill), '')$$;
+CREATE FUNCTION "ORACLE"."RPAD"(t text, width numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+    $$SELECT nullif(rpad(t, "ORACLE"."PAD_WIDTH"(width), fill), '')$$;
 CREATE FUNCTION "ORACLE"."LPAD"(n numeric, width numeric, fill text DEFAULT ' ') RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
     'SELECT "ORACLE"."LPAD"("ORACLE"."NUMBER_TEXT"(n), width, fill)';
-CREATE FUNCTION "ORACLE"."RPAD"(t text, width numeric, fill text DEFAULT ' ') RETURNS text
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN trunc(width) > 32767 THEN NULL
-                ELSE nullif(rpad(t, trunc(width)::integer, fill), '') END
-$$;
 CREATE FUNCTION "ORACLE"."RPAD"(n numeric, width numeric, fill text DEFAULT ' ') RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
     'SELECT "ORACLE"."RPAD"("ORACLE"."NUMBER_TEXT"(n), width, fill)';
