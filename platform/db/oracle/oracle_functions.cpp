@@ -33,12 +33,28 @@ void user(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const NumericCharacters marks = stateOf(ctx).numericCharacters;
     std::string text;
     for (int i = 0; i < argc; ++i) {
         if (!isNull(argv[i]))
-            text += oracleText(argv[i]);
+            text += oracleText(argv[i], marks);
     }
     resultText(ctx, text);
+}
+
+// The session's NLS_NUMERIC_CHARACTERS as its package state holds them; NULL is the default.
+void setNumericCharacters(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        stateOf(ctx).numericCharacters = {};
+        return sqlite3_result_null(ctx);
+    }
+    const std::optional<NumericCharacters> marks = numericCharactersOf(textOf(argv[0]));
+    if (!marks) {
+        return sqlite3_result_error(
+            ctx, "ORA-12705: Cannot access NLS data files or invalid environment specified", -1);
+    }
+    stateOf(ctx).numericCharacters = *marks;
+    sqlite3_result_null(ctx);
 }
 
 void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -53,10 +69,11 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultText(ctx, *text);
     }
     guarded(ctx, [&] {
+        const NumericCharacters marks = stateOf(ctx).numericCharacters;
         if (argc == 1)
-            return resultText(ctx, oracleText(argv[0]));
+            return resultText(ctx, oracleText(argv[0], marks));
         const std::optional<std::string> text =
-            formatNumber(numberArgument(argv[0]), textOf(argv[1]));
+            formatNumber(numberArgument(argv[0]), textOf(argv[1]), marks);
         if (!text)
             throw SqlError{"ORA-01481: invalid number format model"};
         resultText(ctx, *text);
@@ -167,6 +184,7 @@ constexpr FunctionEntry functions[] = {
     {"oracle_sysdate", 0, sysdate, false},
     {"oracle_user", 0, user, false},
     {"oracle_concat", -1, concat, true},
+    {"oracle_set_numeric_characters", 1, setNumericCharacters, false},
     {"oracle_to_char", 1, toChar, true},
     {"oracle_to_char", 2, toChar, true},
     {"oracle_to_date", 1, toDate, true},
@@ -206,7 +224,7 @@ void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state) {
         }
         first = false;
     }
-    registerNumberFunctions(connection);
+    registerNumberFunctions(connection, state);
 }
 
 void registerIndexedFunctions(sqlite3* connection) {

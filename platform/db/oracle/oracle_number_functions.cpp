@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_calendar.h"
 #include "platform/db/oracle/sqlite_values.h"
 
@@ -44,12 +45,13 @@ Value dateValue(double days) {
     return v;
 }
 
-// An operand: a number, text Oracle reads as one, or a date (sortable text).
-Value operandValue(sqlite3_value* v) {
+// An operand: a number, text Oracle reads as one (with the session's decimal mark), or a date
+// (sortable text).
+Value operandValue(sqlite3_value* v, NumericCharacters marks) {
     if (isNull(v))
         return {};
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
-        if (const std::optional<Decimal> number = Decimal::parse(textOf(v)))
+        if (const std::optional<Decimal> number = parseNumber(textOf(v), marks))
             return numberValue(*number);
         if (const std::optional<core::DateTime> date = dateOf(v)) {
             Value d;
@@ -229,13 +231,13 @@ class Calculation {
             throw SqlError{"Malformed calculation"};
     }
 
-    Value run(int argc, sqlite3_value** operands) {
+    Value run(int argc, sqlite3_value** operands, NumericCharacters marks) {
         stack_.clear();
         for (const Step& step : steps_) {
             if (step.kind == Step::Kind::Operand) {
                 if (step.operand >= static_cast<size_t>(argc))
                     throw SqlError{"Malformed calculation"};
-                stack_.push_back(operandValue(operands[step.operand]));
+                stack_.push_back(operandValue(operands[step.operand], marks));
                 continue;
             }
             if (step.kind == Step::Kind::Constant) {
@@ -341,6 +343,16 @@ void deleteCalculation(void* calculation) {
     delete static_cast<Calculation*>(calculation);
 }
 
+// What a calculator function knows of its connection.
+struct CalculatorSession {
+    const ConnectionState* state;
+    bool exact;  // oracle_calculate_exact
+};
+
+void deleteSession(void* session) {
+    delete static_cast<CalculatorSession*>(session);
+}
+
 // oracle_calculate(steps, operands...): the result as the engine reads it, a decimal beyond a
 // REAL as the nearest REAL; oracle_calculate_exact hands every decimal on exactly.
 void calculate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -351,8 +363,9 @@ void calculate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             compiled = std::make_unique<Calculation>(textOf(argv[0]));
             calculation = compiled.get();
         }
-        const Value result = calculation->run(argc - 1, argv + 1);
-        const bool exact = sqlite3_user_data(ctx) != nullptr;
+        const auto& session = *static_cast<const CalculatorSession*>(sqlite3_user_data(ctx));
+        const Value result = calculation->run(argc - 1, argv + 1, session.state->numericCharacters);
+        const bool exact = session.exact;
         if (result.kind == Value::Kind::Null) {
             sqlite3_result_null(ctx);
         } else if (result.kind == Value::Kind::Date) {
@@ -468,9 +481,6 @@ void averageFinal(sqlite3_context* ctx) {
     });
 }
 
-// Tells oracle_calculate_exact from oracle_calculate.
-int exactResults = 1;
-
 struct ScalarEntry {
     const char* name;
     int arguments;
@@ -479,8 +489,6 @@ struct ScalarEntry {
 };
 
 constexpr ScalarEntry scalars[] = {
-    {"oracle_calculate", -1, calculate, nullptr},
-    {"oracle_calculate_exact", -1, calculate, &exactResults},
     {"oracle_compare", 2, compare, nullptr},
     {"oracle_between", 3, between, nullptr},
     {"oracle_number", 1, number, nullptr},
@@ -495,8 +503,16 @@ void check(sqlite3* connection, int rc, const char* name) {
 
 }  // namespace
 
-void registerNumberFunctions(sqlite3* connection) {
+void registerNumberFunctions(sqlite3* connection, const ConnectionState* state) {
     constexpr int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+    for (const bool exact : {false, true}) {
+        const char* name = exact ? "oracle_calculate_exact" : "oracle_calculate";
+        check(connection,
+              sqlite3_create_function_v2(connection, name, -1, flags,
+                                         new CalculatorSession{state, exact}, calculate, nullptr,
+                                         nullptr, deleteSession),
+              name);
+    }
     for (const ScalarEntry& f : scalars) {
         check(connection,
               sqlite3_create_function_v2(connection, f.name, f.arguments, flags, f.userData,

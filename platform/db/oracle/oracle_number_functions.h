@@ -4,6 +4,8 @@ struct sqlite3;
 
 namespace db::oracle {
 
+struct ConnectionState;
+
 // Registers the functions that give the translated SQL Oracle's NUMBER arithmetic:
 //   oracle_calculate(steps, operands...) and oracle_calculate_exact(...): one tree of exact
 //     decimal arithmetic, its steps in postfix order: "$n" the n-th operand, "#literal" a
@@ -15,6 +17,7 @@ namespace db::oracle {
 //   oracle_compare(a, b): -1, 0 or 1, exactly;
 //   oracle_number(x): a decimal handed on exactly, as the nearest REAL;
 //   the aggregates oracle_sum and oracle_avg, exact.
-void registerNumberFunctions(sqlite3* connection);
+// Text read as a number takes the decimal mark of the connection's `state`.
+void registerNumberFunctions(sqlite3* connection, const ConnectionState* state);
 
 }  // namespace db::oracle

@@ -7,7 +7,8 @@ namespace db::testing {
 
 // The database the case files (oracle_cases/) run on: schema S with tables T (people), A, B
 // and C (a chain for outer joins), LOG (written by the cases of blocks) and the view
-// V_PESSOAS, as the user TESTER (oracle_test_database.h).
+// V_PESSOAS, and the procedure S.PKG.NLS(P_CHARS) that sets the session's NLS_NUMERIC_CHARACTERS,
+// as the user TESTER (oracle_test_database.h).
 class RuleDatabase {
   public:
     virtual ~RuleDatabase() = default;

@@ -23,6 +23,8 @@ INSERT INTO "S"."A" VALUES (1), (2), (3);
 INSERT INTO "S"."B" VALUES (1, 'b1'), (2, 'b2');
 INSERT INTO "S"."C" VALUES ('b1', 100);
 CREATE TABLE "S"."LOG" ("MSG" varchar(100));
+CREATE FUNCTION "S"."PKG.NLS"("P_CHARS" text) RETURNS void LANGUAGE sql AS
+    $$SELECT "ORACLE"."SET_PACKAGE_STATE"('NLS_NUMERIC_CHARACTERS', "P_CHARS")$$;
 )sql";
 
 constexpr const char* kViewSql =
