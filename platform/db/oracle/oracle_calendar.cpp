@@ -138,7 +138,7 @@ std::optional<DateTime> truncatedDate(DateTime date, std::string_view format) {
     return std::nullopt;
 }
 
-// Oracle rounds up from the middle of the unit: the 51st year of a century, July, the 16th
+// Oracle rounds up from the middle of the unit: the year ending in 50, July, the 16th
 // day of a quarter's second month, the 16th of a month, noon, half past, 30 seconds.
 std::optional<DateTime> roundedDate(DateTime date, std::string_view format) {
     const std::string f = upperFormat(format);
@@ -147,7 +147,7 @@ std::optional<DateTime> roundedDate(DateTime date, std::string_view format) {
         return std::nullopt;
     const CivilTime c = date.toCivil();
     if (isCentury(f))
-        return (c.year - 1) % 100 >= 50 ? addMonths(*start, 1200) : start;
+        return c.year % 100 >= 50 ? addMonths(*start, 1200) : start;
     if (isYear(f))
         return c.month >= 7 ? addMonths(*start, 12) : start;
     if (f == "Q") {

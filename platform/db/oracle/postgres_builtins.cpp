@@ -140,7 +140,7 @@ BEGIN
     END CASE;
 END $$;
 
--- Rounds up from the middle of the unit: the 51st year of a century, July, the 16th day of a
+-- Rounds up from the middle of the unit: the year ending in 50, July, the 16th day of a
 -- quarter's second month, the 16th of a month, noon, half past, 30 seconds.
 CREATE FUNCTION "ORACLE"."ROUND"(t timestamp, format text) RETURNS timestamp
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
@@ -153,7 +153,7 @@ DECLARE
 BEGIN
     CASE
         WHEN f IN ('CC', 'SCC') THEN
-            RETURN CASE WHEN (y - 1) % 100 >= 50 THEN start + interval '100 years' ELSE start END;
+            RETURN CASE WHEN y % 100 >= 50 THEN start + interval '100 years' ELSE start END;
         WHEN f IN ('SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y') THEN
             RETURN CASE WHEN m >= 7 THEN start + interval '1 year' ELSE start END;
         WHEN f = 'Q' THEN
