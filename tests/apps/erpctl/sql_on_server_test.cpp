@@ -6,13 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "erpdb/order_traffic.h"
-#include "erpdb/server_demo_database.h"
-#include "platform/core/whole_file.h"
-#include "platform/db/param_list.h"
 #include "tests/apps/erpctl/erpctl_process.h"
-#include "tests/postgres/private_server.h"
+#include "tests/apps/erpctl/server_demo.h"
 
 namespace erpctl_test {
 namespace {
@@ -28,9 +25,7 @@ class SqlOnServerTest : public ::testing::Test {
                              ("erpctl_sql_server_" + std::to_string(::getpid())));
         fs::remove_all(*root_);
         fs::create_directories(*root_);
-        server_ = new pg_test::ScratchDatabase("erpctl_sql");
-        erpdb::createServerDemoDatabase(pg_test::adminUri(server_->name()), erpdb::DemoSize::Small,
-                                        3, settings());
+        server_ = new ServerDemo(*root_, "erpctl_sql");
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -38,45 +33,38 @@ class SqlOnServerTest : public ::testing::Test {
         delete root_;
     }
 
-    static fs::path settings() { return *root_ / "server.ini"; }
-    static std::string serverName() {
-        return db::ParamList::fromText(core::readWholeFile(settings().string(), 1 << 20))
-            .value("SERVER NAME")
-            .value_or("");
-    }
-    static std::string orderCount() {
-        return erpdb::OrderTrafficConnection::toServer(pg_test::adminUri(server_->name()))
-            ->value("SELECT COUNT(*) FROM \"VORTA_VEN\".\"PEDIDO\"");
+    static ErpctlRun sql(const std::vector<std::string>& settings) {
+        std::vector<std::string> args = {"sql", "--db", server_->serverName(), "--user", "DEMO"};
+        args.insert(args.end(), settings.begin(), settings.end());
+        args.push_back(kCountOrders);
+        return runErpctl(args);
     }
 
     static fs::path* root_;
-    static pg_test::ScratchDatabase* server_;
+    static ServerDemo* server_;
 };
 
 fs::path* SqlOnServerTest::root_ = nullptr;
-pg_test::ScratchDatabase* SqlOnServerTest::server_ = nullptr;
+ServerDemo* SqlOnServerTest::server_ = nullptr;
 
 TEST_F(SqlOnServerTest, TheSettingsEnableTheRoleThatReadsTheErpTables) {
-    const ErpctlRun without =
-        runErpctl({"sql", "--db", serverName(), "--user", "DEMO", kCountOrders});
+    const ErpctlRun without = sql({});
     EXPECT_EQ(without.exitCode, 1);
     EXPECT_NE(without.err.find("ORA-01031"), std::string::npos) << without.err;
 
-    const ErpctlRun with = runErpctl({"sql", "--db", serverName(), "--settings",
-                                      settings().string(), "--user", "DEMO", kCountOrders});
+    const ErpctlRun with = sql({"--settings", server_->settings().string()});
     EXPECT_EQ(with.exitCode, 0) << with.err;
-    EXPECT_EQ(with.out, "N\n" + orderCount() + "\n");
+    EXPECT_EQ(with.out, "N\n" + server_->orderCount() + "\n");
 }
 
 TEST_F(SqlOnServerTest, ARolePasswordThatIsNoPlainWordIsRefusedBeforeAnyStatement) {
-    const std::string before = orderCount();
+    const std::string before = server_->orderCount();
     const fs::path planted = *root_ / "planted.ini";
     std::ofstream(planted) << "ROLE PASSWORD=x; DROP TABLE VORTA_VEN.PEDIDO\n";
-    const ErpctlRun run = runErpctl({"sql", "--db", serverName(), "--settings", planted.string(),
-                                     "--user", "DEMO", kCountOrders});
+    const ErpctlRun run = sql({"--settings", planted.string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("ROLE PASSWORD"), std::string::npos) << run.err;
-    EXPECT_EQ(orderCount(), before);
+    EXPECT_EQ(server_->orderCount(), before);
 }
 
 }  // namespace
