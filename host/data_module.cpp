@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
-#include "platform/core/errors.h"
+#include "host/library_role.h"
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
 #include "platform/db/statement_time_limit.h"
@@ -21,17 +19,6 @@ std::filesystem::path executableFolder() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe.parent_path();
-}
-
-// The role statement cannot bind its password, so the password is written into the text: a
-// setting that is anything but letters and digits is refused rather than spliced into SQL.
-std::string checkedRolePassword(const std::string& password) {
-    const bool plain = std::all_of(password.begin(), password.end(),
-                                   [](unsigned char c) { return std::isalnum(c) != 0; });
-    if (!plain) {
-        throw core::Error("The ROLE PASSWORD setting may hold only letters and digits");
-    }
-    return password;
 }
 
 void runBlock(db::Query& query, const std::string& sql) {
@@ -92,8 +79,7 @@ void TDataModule_Library::DataModuleCreate() {
 
 void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
     db::Query query("Data_Base");
-    runBlock(query, "SET ROLE VORTA_USER IDENTIFIED BY " +
-                        checkedRolePassword(settings_.value("ROLE PASSWORD")));
+    runBlock(query, libraryRoleStatement(settings_));
     runBlock(query, "BEGIN VORTA.SET_NLS_PARAMETERS; END;");
     query.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
     query.prepare();

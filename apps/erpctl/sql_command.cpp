@@ -1,32 +1,41 @@
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "apps/erpctl/commands.h"
 #include "apps/erpctl/row_writers.h"
+#include "host/library_role.h"
+#include "host/library_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_time_limit.h"
 
 const char* const kSqlUsage =
-    "usage: erpctl sql --db DIR|URI --user NAME STATEMENT\n"
+    "usage: erpctl sql --db DIR|URI --user NAME [--settings FILE] STATEMENT\n"
     "Runs one Oracle SQL statement as database user NAME on the database folder DIR or on the\n"
     "PostgreSQL database of URI (postgresql://HOST:PORT/DATABASE?passfile=FILE; the login's\n"
     "password comes from libpq's password file or PGPASSWORD, never from the command line).\n"
-    "A query prints its rows as CSV with a header; any other statement prints the number\n"
-    "of rows it changed.\n";
+    "With --settings the session first enables the library's role with the file's ROLE\n"
+    "PASSWORD, as the library does, so that it reads the ERP's tables, and keeps the file's\n"
+    "STATEMENT TIME LIMIT. A query prints its rows as CSV with a header; any other statement\n"
+    "prints the number of rows it changed.\n";
 
 namespace {
 
 struct SqlOptions {
     std::string database;  // a folder or a server URI
     std::string user;
+    std::string settings;  // the library's settings file; empty: none
     std::string statement;
 };
 
 bool parseOptions(const CommandArgs& args, SqlOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if ((arg == "--db" || arg == "--user") && i + 1 < args.size()) {
-            (arg == "--db" ? options.database : options.user) = args[++i];
+        if ((arg == "--db" || arg == "--user" || arg == "--settings") && i + 1 < args.size()) {
+            (arg == "--db"     ? options.database
+             : arg == "--user" ? options.user
+                               : options.settings) = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.statement.empty()) {
             options.statement = arg;
         } else {
@@ -61,12 +70,21 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
         err << kSqlUsage;
         return 2;
     }
+    db::ParamList params({"SERVER NAME=" + options.database, "USER NAME=" + options.user});
+    std::optional<LibrarySettings> settings;
+    if (!options.settings.empty()) {
+        settings = LibrarySettings::fromFile(options.settings);
+        db::addStatementTimeLimit(params, settings->value(db::kStatementTimeLimit));
+    }
     db::Database database("erpctl_sql");
     database.setDriverName("ORACLE");
-    database.setParams(db::ParamList::fromText("SERVER NAME=" + options.database +
-                                               "\r\nUSER NAME=" + options.user));
+    database.setParams(params);
     database.open();
     db::Query query("erpctl_sql");
+    if (settings) {
+        query.setSql(libraryRoleStatement(*settings));
+        query.execSql();
+    }
     query.setSql(options.statement);
     if (isQuery(options.statement)) {
         query.open();

@@ -125,13 +125,27 @@ class SqliteConnection : public Connection {
 
     ~SqliteConnection() override { sqlite3_close(db_); }
 
+    // A statement that becomes several (a PL/SQL block) does all of its work or none, as in
+    // Oracle: its statements run inside a savepoint that a failure rolls back to.
     std::unique_ptr<ResultSet> execute(std::string_view sql, const Params& params) override {
         const std::vector<std::string> statements = translate(sql);
         startClock();
+        const bool atomic = statements.size() > 1;
+        if (atomic)
+            run("SAVEPOINT \"STATEMENT\"", Params{});
         std::unique_ptr<ResultSet> result;
-        for (const std::string& statement : statements) {
-            result = run(statement, params);
+        try {
+            for (const std::string& statement : statements)
+                result = run(statement, params);
+        } catch (...) {
+            if (atomic) {
+                sqlite3_exec(db_, "ROLLBACK TO \"STATEMENT\"", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_, "RELEASE \"STATEMENT\"", nullptr, nullptr, nullptr);
+            }
+            throw;
         }
+        if (atomic)
+            run("RELEASE \"STATEMENT\"", Params{});
         return result ? std::move(result) : std::make_unique<ResultSet>();
     }
 

@@ -38,8 +38,10 @@ TEST(RefusedStatements, RaiseTheSameOracleErrorOnBothEnginesAndTheSessionGoesOn)
         {"unknown table", "select 1 from vorta_fin.nada", "ORA-00942"},
         {"division by zero", "select 1 / 0 from dual", "ORA-01476"},
         {"text that is no number", "select to_number('doze') from dual", "ORA-01722"},
-        {"date against its model", "select to_date('31/02/2026', 'DD/MM/YYYY') from dual",
+        {"date against its model", "select to_date('1x/02/2026', 'DD/MM/YYYY') from dual",
          "ORA-01861"},
+        {"day beyond its month", "select to_date('31/02/2026', 'DD/MM/YYYY') from dual",
+         "ORA-01839"},
     };
     for (Engine engine : {Engine::Folder, Engine::Server}) {
         LibrarySession session(engine, "DEMO");

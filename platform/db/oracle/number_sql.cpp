@@ -198,9 +198,10 @@ TranslatedExpr negation(const TranslatedExpr& operand) {
 std::optional<std::pair<size_t, size_t>> numberFunctionArity(const std::string& name) {
     if (name == "ROUND" || name == "TRUNC")
         return std::pair<size_t, size_t>{1, 2};
-    if (name == "MOD")
+    if (name == "MOD" || name == "POWER" || name == "ADD_MONTHS" || name == "MONTHS_BETWEEN")
         return std::pair<size_t, size_t>{2, 2};
-    if (name == "TO_NUMBER" || name == "SUM" || name == "AVG")
+    if (name == "TO_NUMBER" || name == "SUM" || name == "AVG" || name == "FLOOR" ||
+        name == "CEIL" || name == "SIGN" || name == "LAST_DAY")
         return std::pair<size_t, size_t>{1, 1};
     return std::nullopt;
 }

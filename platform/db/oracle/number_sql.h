@@ -42,7 +42,9 @@ TranslatedExpr negation(const TranslatedExpr& operand);
 // The fewest and most arguments of Oracle's function NAME (upper case) when it is a NUMBER
 // function that numberCall spells; nullopt for any other function.
 std::optional<std::pair<size_t, size_t>> numberFunctionArity(const std::string& name);
-// ROUND, TRUNC, MOD, TO_NUMBER, SUM or AVG over the operands' number forms.
+// ROUND, TRUNC, MOD, FLOOR, CEIL, SIGN, POWER, TO_NUMBER, SUM or AVG over the operands' number
+// forms; also ADD_MONTHS, LAST_DAY and MONTHS_BETWEEN, whose dates and months the calculator
+// takes as it takes ROUND and TRUNC of a date.
 TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
                           const std::vector<TranslatedExpr>& args);
 

@@ -5,6 +5,13 @@
 #include <cmath>
 
 namespace db::oracle {
+
+int daysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
 namespace {
 
 constexpr std::array<const char*, 12> monthAbbreviations = {
@@ -81,6 +88,23 @@ std::string element(std::string_view e, const core::CivilTime& t, double days) {
     return afternoon ? "P.M." : "A.M.";
 }
 
+// The error Oracle raises for a field out of its range; nullptr when every field fits.
+const char* fieldError(const core::CivilTime& t) {
+    if (t.month < 1 || t.month > 12)
+        return "ORA-01843: not a valid month";
+    if (t.day < 1 || t.day > 31)
+        return "ORA-01847: day of month must be between 1 and last day of month";
+    if (t.hour > 23)
+        return "ORA-01850: hour must be between 0 and 23";
+    if (t.minute > 59)
+        return "ORA-01851: minutes must be between 0 and 59";
+    if (t.second > 59)
+        return "ORA-01852: seconds must be between 0 and 59";
+    if (t.day > daysInMonth(t.year, t.month))
+        return "ORA-01839: date not valid for month specified";
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> formatDate(core::DateTime value, std::string_view model) {
@@ -107,7 +131,8 @@ std::optional<std::string> formatDate(core::DateTime value, std::string_view mod
     return out;
 }
 
-std::optional<core::DateTime> parseDate(std::string_view text, std::string_view model) {
+ParsedDate parseDate(std::string_view text, std::string_view model) {
+    constexpr ParsedDate mismatch{std::nullopt, "ORA-01861: literal does not match format string"};
     core::CivilTime t{};
     t.year = 1;
     t.month = 1;
@@ -137,7 +162,7 @@ std::optional<core::DateTime> parseDate(std::string_view text, std::string_view 
         }
         const std::string_view e = matchElement(model.substr(i));
         if (e.empty() || e == "MON" || e == "MONTH" || e == "DY")
-            return std::nullopt;
+            return mismatch;
         i += e.size();
         if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
             afternoon =
@@ -149,7 +174,7 @@ std::optional<core::DateTime> parseDate(std::string_view text, std::string_view 
         const size_t width = (e == "YYYY" || e == "RRRR") ? 4 : 2;
         const std::optional<int> value = number(width);
         if (!value)
-            return std::nullopt;
+            return mismatch;
         if (e == "YYYY" || e == "RRRR")
             t.year = *value;
         else if (e == "YY")
@@ -175,15 +200,10 @@ std::optional<core::DateTime> parseDate(std::string_view text, std::string_view 
     while (at < text.size() && text[at] == ' ')
         ++at;
     if (at != text.size())
-        return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-        t.second > 59) {
-        return std::nullopt;
-    }
-    const core::DateTime result = core::DateTime::fromCivil(t);
-    if (result.toCivil().day != t.day)
-        return std::nullopt;  // 31/02 and the like
-    return result;
+        return mismatch;
+    if (const char* error = fieldError(t))
+        return {std::nullopt, error};
+    return {core::DateTime::fromCivil(t), {}};
 }
 
 }  // namespace db::oracle

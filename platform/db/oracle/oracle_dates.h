@@ -16,8 +16,17 @@ inline constexpr std::string_view defaultDateModel = "DD/MM/RR";
 // are Portuguese. nullopt when the model holds another element.
 std::optional<std::string> formatDate(core::DateTime value, std::string_view model);
 
-// TO_DATE(text, model) for the numeric elements of formatDate; nullopt when the text does
-// not match the model.
-std::optional<core::DateTime> parseDate(std::string_view text, std::string_view model);
+// What TO_DATE makes of a text: the date, or the error Oracle raises for it (ORA-01861 for text
+// that does not match the model, ORA-01839, ORA-01847 and their kin for a field out of range).
+struct ParsedDate {
+    std::optional<core::DateTime> date;
+    const char* error = nullptr;
+};
+
+// TO_DATE(text, model) for the numeric elements of formatDate.
+ParsedDate parseDate(std::string_view text, std::string_view model);
+
+// The days of a month of the proleptic Gregorian calendar.
+int daysInMonth(int year, int month);
 
 }  // namespace db::oracle

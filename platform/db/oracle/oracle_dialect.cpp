@@ -8,6 +8,7 @@
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_error_text.h"
 #include "platform/db/oracle/oracle_functions.h"
+#include "platform/db/oracle/oracle_text_functions.h"
 #include "platform/db/oracle/server_routines.h"
 #include "platform/db/oracle/sql_tokenizer.h"
 #include "platform/db/oracle/sqlite_statement.h"
@@ -32,6 +33,22 @@ double serverClockOffsetDays(sqlite3* connection) {
     return seconds / 86400.0;
 }
 
+// The session's NLS_NUMERIC_CHARACTERS live in its package state; the functions that write and
+// read numbers as text take them from the connection's state, which follows every change.
+void followNumericCharacters(sqlite3* connection) {
+    for (const char* change : {"INSERT", "UPDATE"}) {
+        oracle::runSingle(connection, std::string("CREATE TEMP TRIGGER \"NLS NUMERIC CHARACTERS ") +
+                                          change + "\" AFTER " + change +
+                                          " ON PACKAGE_STATE WHEN NEW.NAME = "
+                                          "'NLS_NUMERIC_CHARACTERS' BEGIN SELECT "
+                                          "oracle_set_numeric_characters(NEW.VALUE); END");
+    }
+    oracle::runSingle(connection,
+                      "CREATE TEMP TRIGGER \"NLS NUMERIC CHARACTERS DELETE\" AFTER DELETE ON "
+                      "PACKAGE_STATE WHEN OLD.NAME = 'NLS_NUMERIC_CHARACTERS' BEGIN SELECT "
+                      "oracle_set_numeric_characters(NULL); END");
+}
+
 }  // namespace
 
 void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionContext& context) {
@@ -45,6 +62,7 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
         throw;
     }
     oracle::registerBuiltinFunctions(connection, state);  // owns state from here on
+    oracle::registerTextFunctions(connection);
     oracle::registerServerRoutines(connection, state);
     // Oracle's LIKE tells capitals from small letters.
     oracle::runSingle(connection, "PRAGMA case_sensitive_like = ON");
@@ -52,6 +70,7 @@ void OracleDialect::prepareConnection(sqlite3* connection, const ConnectionConte
     oracle::runSingle(connection, "INSERT INTO DUAL VALUES ('X')");
     oracle::runSingle(connection,
                       "CREATE TEMP TABLE PACKAGE_STATE (NAME VARCHAR2(200) PRIMARY KEY, VALUE)");
+    followNumericCharacters(connection);
     createCatalogueViews(connection);
     oracle::restrictToOrdinarySession(connection);
 }

@@ -34,6 +34,9 @@ std::string oracleErrorText(std::string_view message) {
     if (startsWith(message, "no such function: ")) {
         return "ORA-00904: \"" + upper(message.substr(18)) + "\": invalid identifier";
     }
+    if (startsWith(message, "ESCAPE expression must be a single character")) {
+        return "ORA-01425: escape character must be character string of length 1";
+    }
     if (startsWith(message, "not authorized")) {
         return insufficientPrivileges;
     }

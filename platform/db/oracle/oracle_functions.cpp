@@ -41,12 +41,28 @@ void user(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const NumericCharacters marks = stateOf(ctx).numericCharacters;
     std::string text;
     for (int i = 0; i < argc; ++i) {
         if (!isNull(argv[i]))
-            text += oracleText(argv[i]);
+            text += oracleText(argv[i], marks);
     }
     resultText(ctx, text);
+}
+
+// The session's NLS_NUMERIC_CHARACTERS as its package state holds them; NULL is the default.
+void setNumericCharacters(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) {
+        stateOf(ctx).numericCharacters = {};
+        return sqlite3_result_null(ctx);
+    }
+    const std::optional<NumericCharacters> marks = numericCharactersOf(textOf(argv[0]));
+    if (!marks) {
+        return sqlite3_result_error(
+            ctx, "ORA-12705: Cannot access NLS data files or invalid environment specified", -1);
+    }
+    stateOf(ctx).numericCharacters = *marks;
+    sqlite3_result_null(ctx);
 }
 
 void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -61,10 +77,11 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return resultText(ctx, *text);
     }
     guarded(ctx, [&] {
+        const NumericCharacters marks = stateOf(ctx).numericCharacters;
         if (argc == 1)
-            return resultText(ctx, oracleText(argv[0]));
+            return resultText(ctx, oracleText(argv[0], marks));
         const std::optional<std::string> text =
-            formatNumber(numberArgument(argv[0]), textOf(argv[1]));
+            formatNumber(numberArgument(argv[0]), textOf(argv[1]), marks);
         if (!text)
             throw SqlError{"ORA-01481: invalid number format model"};
         resultText(ctx, *text);
@@ -77,11 +94,10 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (dateOf(argv[0]) && argc == 1)
         return resultText(ctx, dateOf(argv[0])->toSortable());
     const std::string text = oracleText(argv[0]);
-    const std::optional<core::DateTime> date =
-        parseDate(text, argc > 1 ? textOf(argv[1]) : defaultDateModel);
-    if (!date)
-        return sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
-    resultText(ctx, date->toSortable());
+    const ParsedDate parsed = parseDate(text, argc > 1 ? textOf(argv[1]) : defaultDateModel);
+    if (!parsed.date)
+        return sqlite3_result_error(ctx, parsed.error, -1);
+    resultText(ctx, parsed.date->toSortable());
 }
 
 // Position of the n-th UTF-8 character (0-based) in text, or text.size().
@@ -176,6 +192,7 @@ constexpr FunctionEntry functions[] = {
     {"oracle_sysdate", 0, sysdate, false},
     {"oracle_user", 0, user, false},
     {"oracle_concat", -1, concat, true},
+    {"oracle_set_numeric_characters", 1, setNumericCharacters, false},
     {"oracle_to_char", 1, toChar, true},
     {"oracle_to_char", 2, toChar, true},
     {"oracle_to_date", 1, toDate, true},
@@ -215,7 +232,7 @@ void registerBuiltinFunctions(sqlite3* connection, ConnectionState* state) {
         }
         first = false;
     }
-    registerNumberFunctions(connection);
+    registerNumberFunctions(connection, state);
 }
 
 void registerIndexedFunctions(sqlite3* connection) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/connection_state.h"
+#include "platform/db/oracle/oracle_calendar.h"
 #include "platform/db/oracle/sqlite_values.h"
 
 namespace db::oracle {
@@ -20,11 +22,13 @@ namespace {
 using core::Decimal;
 
 // A value on the calculator's stack.
+// Text that is neither a number nor a date is kept for the functions that take a format.
 struct Value {
-    enum class Kind : std::uint8_t { Null, Number, Date };
+    enum class Kind : std::uint8_t { Null, Number, Date, Text };
     Kind kind = Kind::Null;
     Decimal number;
     core::DateTime date;
+    std::string text;
 };
 
 Value numberValue(const Decimal& d) {
@@ -41,12 +45,13 @@ Value dateValue(double days) {
     return v;
 }
 
-// An operand: a number, text Oracle reads as one, or a date (sortable text).
-Value operandValue(sqlite3_value* v) {
+// An operand: a number, text Oracle reads as one (with the session's decimal mark), or a date
+// (sortable text).
+Value operandValue(sqlite3_value* v, NumericCharacters marks) {
     if (isNull(v))
         return {};
     if (sqlite3_value_type(v) == SQLITE_TEXT) {
-        if (const std::optional<Decimal> number = Decimal::parse(textOf(v)))
+        if (const std::optional<Decimal> number = parseNumber(textOf(v), marks))
             return numberValue(*number);
         if (const std::optional<core::DateTime> date = dateOf(v)) {
             Value d;
@@ -54,7 +59,10 @@ Value operandValue(sqlite3_value* v) {
             d.date = *date;
             return d;
         }
-        throw invalidNumber;
+        Value t;
+        t.kind = Value::Kind::Text;
+        t.text = std::string(textOf(v));
+        return t;
     }
     return numberValue(numberArgument(v));
 }
@@ -63,6 +71,12 @@ const Decimal& numberOf(const Value& v) {
     if (v.kind != Value::Kind::Number)
         throw invalidNumber;
     return v.number;
+}
+
+// A count of months: Oracle drops the decimals.
+std::int64_t wholeOf(const Value& v) {
+    const double whole = std::trunc(numberOf(v).toDouble());
+    return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(1e15, whole)));
 }
 
 // A number of places: Oracle drops the decimals.
@@ -83,7 +97,7 @@ Value addOrSubtract(const Value& a, const Value& b, bool subtract) {
     const bool leftDate = a.kind == Value::Kind::Date;
     const bool rightDate = b.kind == Value::Kind::Date;
     if (!leftDate && !rightDate)
-        return numberValue(subtract ? a.number - b.number : a.number + b.number);
+        return numberValue(subtract ? numberOf(a) - numberOf(b) : numberOf(a) + numberOf(b));
     if (leftDate && rightDate) {
         if (!subtract)
             throw SqlError{"ORA-00975: date + date not allowed"};
@@ -91,17 +105,78 @@ Value addOrSubtract(const Value& a, const Value& b, bool subtract) {
     }
     if (rightDate && subtract)
         throw SqlError{"ORA-00932: inconsistent datatypes"};
-    const double days = (leftDate ? b : a).number.toDouble();
+    const double days = numberOf(leftDate ? b : a).toDouble();
     const double base = (leftDate ? a : b).date.days();
     return dateValue(subtract ? base - days : base + days);
 }
 
+const core::DateTime& dateArgument(const Value& v) {
+    if (v.kind != Value::Kind::Date)
+        throw SqlError{"ORA-00932: inconsistent datatypes: expected DATE"};
+    return v.date;
+}
+
+Value dateValue(const std::optional<core::DateTime>& date) {
+    if (!date)
+        throw SqlError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
+    return dateValue(date->days());
+}
+
+// ROUND and TRUNC of a date to a format's unit (oracle_calendar.h).
+Value dateRounding(const core::DateTime& date, const Value& format, bool round) {
+    if (format.kind != Value::Kind::Text)
+        throw SqlError{"ORA-01899: bad precision specifier"};
+    const std::optional<core::DateTime> result =
+        round ? roundedDate(date, format.text) : truncatedDate(date, format.text);
+    if (!result)
+        throw SqlError{"ORA-01899: bad precision specifier"};
+    return dateValue(result->days());
+}
+
 Value rounding(const Value& v, const Value* places, bool round) {
+    if (v.kind == Value::Kind::Date && places)
+        return dateRounding(v.date, *places, round);
     if (v.kind == Value::Kind::Date) {
         return dateValue(round ? std::floor(v.date.days() + 0.5) : v.date.datePart().days());
     }
     const int at = places ? placesOf(*places) : 0;
     return numberValue(round ? v.number.rounded(at) : v.number.truncated(at));
+}
+
+// FLOOR and CEIL: the whole number at or below, at or above.
+Value wholeNumber(const Value& v, bool up) {
+    const Decimal& n = numberOf(v);
+    const Decimal cut = n.truncated(0);
+    if (cut == n || n.isNegative() == up)
+        return numberValue(cut);
+    return numberValue(cut + Decimal(up ? 1 : -1));
+}
+
+Value signOf(const Value& v) {
+    const Decimal& n = numberOf(v);
+    return numberValue(Decimal(n.isZero() ? 0 : n.isNegative() ? -1 : 1));
+}
+
+// A whole exponent is exact to NUMBER's 38 digits; any other is a double's result, and needs a
+// base that is not negative.
+Value powerOf(const Value& base, const Value& exponent) {
+    const Decimal& m = numberOf(base);
+    const Decimal& n = numberOf(exponent);
+    const std::optional<std::int64_t> whole = n.toInt64();
+    if (!whole || *whole > 100000 || *whole < -100000) {
+        if (m.isNegative() && n.truncated(0) != n)
+            throw SqlError{"ORA-01428: argument is out of range"};
+        return numberValue(Decimal::fromDouble(std::pow(m.toDouble(), n.toDouble())));
+    }
+    Decimal result(1);
+    Decimal square = m;
+    for (std::int64_t e = *whole < 0 ? -*whole : *whole; e > 0; e /= 2) {
+        if (e % 2)
+            result = result * square;
+        if (e > 1)
+            square = square * square;
+    }
+    return numberValue(*whole < 0 ? Decimal(1) / result : result);
 }
 
 // MOD(m, 0) is m.
@@ -123,7 +198,14 @@ struct Step {
         Round,
         Trunc,
         Mod,
-        Number
+        Number,
+        Floor,
+        Ceil,
+        Sign,
+        Power,
+        AddMonths,
+        LastDay,
+        MonthsBetween
     };
     Kind kind;
     int arguments = 0;  // values the operation takes off the stack
@@ -149,13 +231,13 @@ class Calculation {
             throw SqlError{"Malformed calculation"};
     }
 
-    Value run(int argc, sqlite3_value** operands) {
+    Value run(int argc, sqlite3_value** operands, NumericCharacters marks) {
         stack_.clear();
         for (const Step& step : steps_) {
             if (step.kind == Step::Kind::Operand) {
                 if (step.operand >= static_cast<size_t>(argc))
                     throw SqlError{"Malformed calculation"};
-                stack_.push_back(operandValue(operands[step.operand]));
+                stack_.push_back(operandValue(operands[step.operand], marks));
                 continue;
             }
             if (step.kind == Step::Kind::Constant) {
@@ -188,10 +270,24 @@ class Calculation {
             return {K::Constant, 0, 0, *constant};
         }
         static const std::pair<std::string_view, Step> operations[] = {
-            {"+", {K::Add, 2}},        {"-", {K::Subtract, 2}},   {"*", {K::Multiply, 2}},
-            {"/", {K::Divide, 2}},     {"neg", {K::Negate, 1}},   {"round1", {K::Round, 1}},
-            {"round2", {K::Round, 2}}, {"trunc1", {K::Trunc, 1}}, {"trunc2", {K::Trunc, 2}},
-            {"mod", {K::Mod, 2}},      {"number", {K::Number, 1}}};
+            {"+", {K::Add, 2}},
+            {"-", {K::Subtract, 2}},
+            {"*", {K::Multiply, 2}},
+            {"/", {K::Divide, 2}},
+            {"neg", {K::Negate, 1}},
+            {"round1", {K::Round, 1}},
+            {"round2", {K::Round, 2}},
+            {"trunc1", {K::Trunc, 1}},
+            {"trunc2", {K::Trunc, 2}},
+            {"mod", {K::Mod, 2}},
+            {"number", {K::Number, 1}},
+            {"floor", {K::Floor, 1}},
+            {"ceil", {K::Ceil, 1}},
+            {"sign", {K::Sign, 1}},
+            {"power", {K::Power, 2}},
+            {"add_months", {K::AddMonths, 2}},
+            {"last_day", {K::LastDay, 1}},
+            {"months_between", {K::MonthsBetween, 2}}};
         for (const auto& [name, step] : operations) {
             if (token == name)
                 return step;
@@ -219,6 +315,19 @@ class Calculation {
                 return remainderOf(v[0], v[1]);
             case Step::Kind::Number:
                 return numberValue(numberOf(v[0]));
+            case Step::Kind::Floor:
+            case Step::Kind::Ceil:
+                return wholeNumber(v[0], step.kind == Step::Kind::Ceil);
+            case Step::Kind::Sign:
+                return signOf(v[0]);
+            case Step::Kind::Power:
+                return powerOf(v[0], v[1]);
+            case Step::Kind::AddMonths:
+                return dateValue(addMonths(dateArgument(v[0]), wholeOf(v[1])));
+            case Step::Kind::LastDay:
+                return dateValue(lastDayOfMonth(dateArgument(v[0])).days());
+            case Step::Kind::MonthsBetween:
+                return numberValue(monthsBetween(dateArgument(v[0]), dateArgument(v[1])));
             case Step::Kind::Operand:
             case Step::Kind::Constant:
                 break;
@@ -234,6 +343,16 @@ void deleteCalculation(void* calculation) {
     delete static_cast<Calculation*>(calculation);
 }
 
+// What a calculator function knows of its connection.
+struct CalculatorSession {
+    const ConnectionState* state;
+    bool exact;  // oracle_calculate_exact
+};
+
+void deleteSession(void* session) {
+    delete static_cast<CalculatorSession*>(session);
+}
+
 // oracle_calculate(steps, operands...): the result as the engine reads it, a decimal beyond a
 // REAL as the nearest REAL; oracle_calculate_exact hands every decimal on exactly.
 void calculate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -244,8 +363,9 @@ void calculate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             compiled = std::make_unique<Calculation>(textOf(argv[0]));
             calculation = compiled.get();
         }
-        const Value result = calculation->run(argc - 1, argv + 1);
-        const bool exact = sqlite3_user_data(ctx) != nullptr;
+        const auto& session = *static_cast<const CalculatorSession*>(sqlite3_user_data(ctx));
+        const Value result = calculation->run(argc - 1, argv + 1, session.state->numericCharacters);
+        const bool exact = session.exact;
         if (result.kind == Value::Kind::Null) {
             sqlite3_result_null(ctx);
         } else if (result.kind == Value::Kind::Date) {
@@ -361,9 +481,6 @@ void averageFinal(sqlite3_context* ctx) {
     });
 }
 
-// Tells oracle_calculate_exact from oracle_calculate.
-int exactResults = 1;
-
 struct ScalarEntry {
     const char* name;
     int arguments;
@@ -372,8 +489,6 @@ struct ScalarEntry {
 };
 
 constexpr ScalarEntry scalars[] = {
-    {"oracle_calculate", -1, calculate, nullptr},
-    {"oracle_calculate_exact", -1, calculate, &exactResults},
     {"oracle_compare", 2, compare, nullptr},
     {"oracle_between", 3, between, nullptr},
     {"oracle_number", 1, number, nullptr},
@@ -388,8 +503,16 @@ void check(sqlite3* connection, int rc, const char* name) {
 
 }  // namespace
 
-void registerNumberFunctions(sqlite3* connection) {
+void registerNumberFunctions(sqlite3* connection, const ConnectionState* state) {
     constexpr int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC;
+    for (const bool exact : {false, true}) {
+        const char* name = exact ? "oracle_calculate_exact" : "oracle_calculate";
+        check(connection,
+              sqlite3_create_function_v2(connection, name, -1, flags,
+                                         new CalculatorSession{state, exact}, calculate, nullptr,
+                                         nullptr, deleteSession),
+              name);
+    }
     for (const ScalarEntry& f : scalars) {
         check(connection,
               sqlite3_create_function_v2(connection, f.name, f.arguments, flags, f.userData,

@@ -34,13 +34,18 @@ Digits digitsOf(const core::Decimal& magnitude) {
 
 struct NumberModel {
     bool fillMode = false;
-    std::string integerPart;   // '0', '9' and ',' in model order
+    std::string integerPart;   // '0', '9' and the group separators in model order
     std::string fractionPart;  // '0' and '9'
     bool hasPoint = false;
+    char point = '.';
     size_t width = 0;  // characters of the model without FM
 };
 
-std::optional<NumberModel> parseModel(std::string_view model) {
+bool isDigitSlot(char c) {
+    return c == '0' || c == '9';
+}
+
+std::optional<NumberModel> parseModel(std::string_view model, NumericCharacters marks) {
     NumberModel m;
     if (model.size() >= 2 && std::toupper(model[0]) == 'F' && std::toupper(model[1]) == 'M') {
         m.fillMode = true;
@@ -52,9 +57,10 @@ std::optional<NumberModel> parseModel(std::string_view model) {
         if (c == '0' || c == '9') {
             (m.hasPoint ? m.fractionPart : m.integerPart) += c;
         } else if ((c == ',' || c == 'G') && !m.hasPoint) {
-            m.integerPart += ',';
+            m.integerPart += c == 'G' ? marks.group : ',';
         } else if ((c == '.' || c == 'D') && !m.hasPoint) {
             m.hasPoint = true;
+            m.point = c == 'D' ? marks.decimal : '.';
         } else {
             return std::nullopt;
         }
@@ -64,17 +70,41 @@ std::optional<NumberModel> parseModel(std::string_view model) {
 
 }  // namespace
 
-std::string numberText(const core::Decimal& value) {
+std::optional<NumericCharacters> numericCharactersOf(std::string_view setting) {
+    const auto usable = [](char c) {
+        return !std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '<' &&
+               c != '>' && static_cast<unsigned char>(c) < 0x80;
+    };
+    if (setting.size() != 2 || setting[0] == setting[1] || !usable(setting[0]) ||
+        !usable(setting[1])) {
+        return std::nullopt;
+    }
+    return NumericCharacters{setting[0], setting[1]};
+}
+
+std::string numberText(const core::Decimal& value, NumericCharacters marks) {
     std::string text = value.toString();
     if (text.rfind("0.", 0) == 0)
         text.erase(0, 1);
     if (text.rfind("-0.", 0) == 0)
         text.erase(1, 1);
+    std::replace(text.begin(), text.end(), '.', marks.decimal);
     return text;
 }
 
-std::optional<std::string> formatNumber(const core::Decimal& value, std::string_view modelText) {
-    const std::optional<NumberModel> parsed = parseModel(modelText);
+std::optional<core::Decimal> parseNumber(std::string_view text, NumericCharacters marks) {
+    if (marks.decimal == '.')
+        return core::Decimal::parse(text);
+    std::string read(text);
+    if (read.find('.') != std::string::npos)
+        return std::nullopt;
+    std::replace(read.begin(), read.end(), marks.decimal, '.');
+    return core::Decimal::parse(read);
+}
+
+std::optional<std::string> formatNumber(const core::Decimal& value, std::string_view modelText,
+                                        NumericCharacters marks) {
+    const std::optional<NumberModel> parsed = parseModel(modelText, marks);
     if (!parsed)
         return std::nullopt;
     const NumberModel& m = *parsed;
@@ -92,9 +122,8 @@ std::optional<std::string> formatNumber(const core::Decimal& value, std::string_
         const int index = d.point + i;
         fraction += index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
     }
-    size_t integerSlots = 0;
-    for (char c : m.integerPart)
-        integerSlots += c != ',';
+    const size_t integerSlots =
+        static_cast<size_t>(std::count_if(m.integerPart.begin(), m.integerPart.end(), isDigitSlot));
     if (whole.size() > integerSlots)
         return std::string(m.width + 1, '#');
     if (whole.empty() && fractionDigits == 0 && integerSlots > 0)
@@ -106,7 +135,7 @@ std::optional<std::string> formatNumber(const core::Decimal& value, std::string_
     size_t digitIndex = whole.size();
     size_t firstShown = m.integerPart.size();
     for (size_t i = m.integerPart.size(); i-- > 0;) {
-        if (m.integerPart[i] == ',')
+        if (!isDigitSlot(m.integerPart[i]))
             continue;
         if (digitIndex > 0) {
             integer[i] = whole[--digitIndex];
@@ -118,13 +147,13 @@ std::optional<std::string> formatNumber(const core::Decimal& value, std::string_
         firstShown = i;
     }
     for (size_t i = firstShown; i < m.integerPart.size(); ++i) {
-        if (m.integerPart[i] == ',')
-            integer[i] = ',';
+        if (!isDigitSlot(m.integerPart[i]))
+            integer[i] = m.integerPart[i];
     }
     std::string text =
         integer.substr(0, firstShown) + (negative ? "-" : " ") + integer.substr(firstShown);
     if (m.hasPoint)
-        text += "." + fraction;
+        text += m.point + fraction;
     if (!m.fillMode)
         return text;
     if (m.hasPoint) {

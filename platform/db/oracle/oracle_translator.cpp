@@ -700,6 +700,10 @@ class Translator {
             }
             TranslatedExpr right = additive();
             convertForComparison(left, right);
+            if (left.kind == Kind::String && right.kind == Kind::String) {
+                withoutTrailingBlanks(left);
+                withoutTrailingBlanks(right);
+            }
             const std::string sqliteOp = (op == "!=" || op == "^=") ? "<>" : std::string(op);
             TranslatedExpr e = combine(left, " " + sqliteOp + " ", right);
             if (const auto exact = exactComparison(left, sqliteOp, right))
@@ -774,6 +778,14 @@ class Translator {
             return e;
         }
         return left;
+    }
+
+    // Oracle compares two text literals as CHAR values, padded with blanks to the same length:
+    // trailing blanks decide nothing, and the literals are compared without them.
+    static void withoutTrailingBlanks(TranslatedExpr& literal) {
+        std::string& sql = literal.sql;
+        while (sql.size() > 2 && sql[sql.size() - 2] == ' ')
+            sql.erase(sql.size() - 2, 1);
     }
 
     // The rows ROWNUM op right lets through, for the forms that only cut the rows short.
@@ -1095,6 +1107,11 @@ class Translator {
         expectSymbol(")");
         if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX")
             ++aggregates_;
+        if (name == "CONCAT") {  // Oracle's || with two operands
+            requireArgs(name, args, 2, 2);
+            TranslatedExpr right = std::move(args[1]);
+            return chain(std::move(args[0]), {{"||", std::move(right)}});
+        }
         TranslatedExpr e;
         if (const auto arity = numberFunctionArity(name)) {
             requireArgs(name, args, arity->first, arity->second);

@@ -8,6 +8,9 @@ namespace {
 struct CodeMapping {
     std::string_view sqlstate;
     std::string_view oracleCode;
+    // Oracle's own wording, which the host's messages know and translate; empty keeps the
+    // server's, which names the fault more precisely.
+    std::string_view oracleWording = {};
 };
 
 // SQLSTATE of the server and the Oracle error of the same fault.
@@ -21,7 +24,8 @@ constexpr CodeMapping kCodes[] = {
     {"23505", "ORA-00001"},  // unique violation
     {"23502", "ORA-01400"},  // not null violation
     {"23503", "ORA-02291"},  // foreign key violation
-    {"22012", "ORA-01476"},  // division by zero
+    {"22012", "ORA-01476", "divisor is equal to zero"},
+    {"22025", "ORA-01425", "escape character must be character string of length 1"},
     {"22P02", "ORA-01722"},  // invalid text representation (a number from text)
     {"22003", "ORA-01426"},  // numeric value out of range
     {"22007", "ORA-01861"},  // invalid datetime format
@@ -46,8 +50,10 @@ std::string oracleErrorText(const postgres::ServerError& error) {
         return "ORA-03113: " + error.message;
     }
     for (const CodeMapping& m : kCodes) {
-        if (m.sqlstate == error.sqlstate)
-            return std::string(m.oracleCode) + ": " + error.message;
+        if (m.sqlstate == error.sqlstate) {
+            return std::string(m.oracleCode) + ": " +
+                   std::string(m.oracleWording.empty() ? error.message : m.oracleWording);
+        }
     }
     return error.message;
 }

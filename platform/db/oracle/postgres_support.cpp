@@ -1,6 +1,7 @@
 #include "platform/db/oracle/postgres_support.h"
 
 #include "platform/db/database_error.h"
+#include "platform/db/oracle/postgres_builtins.h"
 #include "platform/db/oracle/sha256_hex.h"
 #include "platform/db/postgres/pg_connection.h"
 
@@ -15,7 +16,7 @@ CREATE SCHEMA "ORACLE";
 GRANT USAGE ON SCHEMA "ORACLE" TO PUBLIC;
 
 CREATE FUNCTION "ORACLE"."SUPPORT_VERSION"() RETURNS integer
-    LANGUAGE sql IMMUTABLE AS 'SELECT 1';
+    LANGUAGE sql IMMUTABLE AS 'SELECT 2';
 
 CREATE TABLE "ORACLE"."DUAL" ("DUMMY" varchar(1));
 INSERT INTO "ORACLE"."DUAL" VALUES ('X');
@@ -79,9 +80,18 @@ CREATE FUNCTION "ORACLE"."ROUND"(t timestamp) RETURNS timestamp
 CREATE FUNCTION "ORACLE"."TRUNC"(t timestamp) RETURNS timestamp
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT date_trunc('day', t)$$;
 
+-- The session's NLS_NUMERIC_CHARACTERS (its package state, below): the decimal mark, then the
+-- group mark.
+CREATE FUNCTION "ORACLE"."NUMERIC_CHARACTERS"() RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE AS
+    $$SELECT coalesce(nullif(current_setting('oracle_package.nls_numeric_characters', true), ''), '.,')$$;
+
+-- Text read as a number with the session's decimal mark; a point is no decimal mark then.
 CREATE FUNCTION "ORACLE"."TO_NUMBER"(t text) RETURNS numeric
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT (CASE WHEN t ~* '(nan|inf)' THEN '#' || t ELSE t END)::numeric
+    LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT (CASE WHEN t ~* '(nan|inf)' OR (mark <> '.' AND strpos(t, '.') > 0) THEN '#' || t
+                 ELSE replace(t, mark, '.') END)::numeric
+      FROM (SELECT left("ORACLE"."NUMERIC_CHARACTERS"(), 1) AS mark) AS session
 $$;
 CREATE FUNCTION "ORACLE"."TO_NUMBER"(n numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT n';
@@ -125,10 +135,12 @@ BEGIN
         || CASE WHEN whole - 1 < 0 THEN 'E-' ELSE 'E+' END || abs(whole - 1)::text;
 END $$;
 
--- TO_CHAR(number, model) for models of 0, 9, "," "." "G" "D" and the prefix FM.
-CREATE FUNCTION "ORACLE"."FORMAT_NUMBER"(value numeric, model text) RETURNS text
+-- TO_CHAR(number, model) for models of 0, 9, "," "." "G" "D" and the prefix FM; G and D are the
+-- marks of `marks` (decimal, then group), "," and "." stand as they are.
+CREATE FUNCTION "ORACLE"."FORMAT_NUMBER"(value numeric, model text, marks text) RETURNS text
     LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
+    point text := '.';
     m text := model;
     fill boolean := false;
     width integer;
@@ -159,9 +171,10 @@ BEGIN
             IF has_point THEN fraction_part := fraction_part || c;
             ELSE integer_part := integer_part || c; END IF;
         ELSIF c IN (',', 'G') AND NOT has_point THEN
-            integer_part := integer_part || ',';
+            integer_part := integer_part || CASE WHEN c = 'G' THEN substr(marks, 2, 1) ELSE ',' END;
         ELSIF c IN ('.', 'D') AND NOT has_point THEN
             has_point := true;
+            point := CASE WHEN c = 'D' THEN left(marks, 1) ELSE '.' END;
         ELSE
             RAISE EXCEPTION 'ORA-01481: invalid number format model';
         END IF;
@@ -171,7 +184,7 @@ BEGIN
     whole := CASE WHEN trunc(abs(r)) = 0 THEN '' ELSE trunc(abs(r))::text END;
     fraction := lpad(trunc((abs(r) - trunc(abs(r))) * ('1e' || length(fraction_part))::numeric)::text,
                      length(fraction_part), '0');
-    slots := length(replace(integer_part, ',', ''));
+    slots := length(regexp_replace(integer_part, '[^09]', '', 'g'));
     IF length(whole) > slots THEN
         RETURN repeat('#', width + 1);
     END IF;
@@ -183,7 +196,7 @@ BEGIN
     digit_index := length(whole);
     first_shown := length(integer_part) + 1;
     FOR i IN REVERSE length(integer_part)..1 LOOP
-        CONTINUE WHEN substr(integer_part, i, 1) = ',';
+        CONTINUE WHEN substr(integer_part, i, 1) NOT IN ('0', '9');
         IF digit_index > 0 THEN
             chars[i] := substr(whole, digit_index, 1);
             digit_index := digit_index - 1;
@@ -195,13 +208,15 @@ BEGIN
         first_shown := i;
     END LOOP;
     FOR i IN first_shown..length(integer_part) LOOP
-        IF substr(integer_part, i, 1) = ',' THEN chars[i] := ','; END IF;
+        IF substr(integer_part, i, 1) NOT IN ('0', '9') THEN
+            chars[i] := substr(integer_part, i, 1);
+        END IF;
     END LOOP;
     result := coalesce(array_to_string(chars[1:first_shown - 1], ''), '')
         || CASE WHEN negative THEN '-' ELSE ' ' END
         || coalesce(array_to_string(chars[first_shown:], ''), '');
     IF has_point THEN
-        result := result || '.' || fraction;
+        result := result || point || fraction;
     END IF;
     IF NOT fill THEN
         RETURN result;
@@ -346,22 +361,35 @@ BEGIN
     IF twelve_hour AND afternoon THEN
         hour := hour + 12;
     END IF;
-    IF rtrim(substr(text_value, pos), ' ') <> '' OR month NOT BETWEEN 1 AND 12
-       OR day NOT BETWEEN 1 AND 31 OR hour > 23 OR minute > 59 OR second > 59 THEN
+    IF rtrim(substr(text_value, pos), ' ') <> '' THEN
         RAISE EXCEPTION 'ORA-01861: literal does not match format string';
+    ELSIF month NOT BETWEEN 1 AND 12 THEN
+        RAISE EXCEPTION 'ORA-01843: not a valid month';
+    ELSIF day NOT BETWEEN 1 AND 31 THEN
+        RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month';
+    ELSIF hour > 23 THEN
+        RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23';
+    ELSIF minute > 59 THEN
+        RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59';
+    ELSIF second > 59 THEN
+        RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59';
     END IF;
     BEGIN
         result := make_timestamp(year, month, day, hour, minute, second);
     EXCEPTION WHEN datetime_field_overflow THEN
-        RAISE EXCEPTION 'ORA-01861: literal does not match format string';
+        RAISE EXCEPTION 'ORA-01839: date not valid for month specified';
     END;
     RETURN result;
 END $$;
 
+-- A number as text follows the session's decimal mark.
 CREATE FUNCTION "ORACLE"."TO_CHAR"(n numeric) RETURNS text
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT "ORACLE"."NUMBER_TEXT"(n)';
+    LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT translate("ORACLE"."NUMBER_TEXT"(n), '.', left("ORACLE"."NUMERIC_CHARACTERS"(), 1))
+$$;
 CREATE FUNCTION "ORACLE"."TO_CHAR"(n numeric, model text) RETURNS text
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT "ORACLE"."FORMAT_NUMBER"(n, model)';
+    LANGUAGE sql STABLE PARALLEL SAFE AS
+    'SELECT "ORACLE"."FORMAT_NUMBER"(n, model, "ORACLE"."NUMERIC_CHARACTERS"())';
 CREATE FUNCTION "ORACLE"."TO_CHAR"(t timestamp) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT "ORACLE"."FORMAT_DATE"(t, 'DD/MM/RR')$$;
 CREATE FUNCTION "ORACLE"."TO_CHAR"(t timestamp, model text) RETURNS text
@@ -542,6 +570,7 @@ END $$;
 
 void installPostgresSupport(postgres::PgConnection& connection) {
     connection.runScript(kSupportSql);
+    installPostgresBuiltins(connection);
 }
 
 void requirePostgresSupport(postgres::PgConnection& connection) {

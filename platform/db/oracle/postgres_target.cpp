@@ -304,8 +304,10 @@ std::string PostgresTarget::functionCall(const std::string& name, const std::str
     // Oracle's functions that the server has under the same name in the schema "ORACLE",
     // where they take numbers, dates and text as Oracle does.
     static const Mapping support[] = {
-        {"TO_CHAR", "", 1, 2}, {"TO_DATE", "", 1, 2}, {"SUBSTR", "", 2, 3}, {"UPPER", "", 1, 1},
-        {"LOWER", "", 1, 1},   {"LENGTH", "", 1, 1},  {"INSTR", "", 2, 2},  {"REPLACE", "", 2, 3},
+        {"TO_CHAR", "", 1, 2}, {"TO_DATE", "", 1, 2}, {"SUBSTR", "", 2, 3},
+        {"UPPER", "", 1, 1},   {"LOWER", "", 1, 1},   {"LENGTH", "", 1, 1},
+        {"INSTR", "", 2, 4},   {"REPLACE", "", 2, 3}, {"LPAD", "", 2, 3},
+        {"RPAD", "", 2, 3},    {"INITCAP", "", 1, 1}, {"TRANSLATE", "", 3, 3},
     };
     for (const Mapping& m : support) {
         if (name != m.oracle)

@@ -6,6 +6,7 @@ set(ORACLE_DIALECT_SOURCES
     oracle/letter_case.cpp
     oracle/like_bounds.cpp
     oracle/number_sql.cpp
+    oracle/oracle_calendar.cpp
     oracle/oracle_dates.cpp
     oracle/oracle_dialect.cpp
     oracle/oracle_error_text.cpp
@@ -13,8 +14,10 @@ set(ORACLE_DIALECT_SOURCES
     oracle/oracle_number_functions.cpp
     oracle/oracle_numbers.cpp
     oracle/oracle_postgres_dialect.cpp
+    oracle/oracle_text_functions.cpp
     oracle/oracle_translator.cpp
     oracle/outer_join.cpp
+    oracle/postgres_builtins.cpp
     oracle/postgres_error_text.cpp
     oracle/postgres_support.cpp
     oracle/postgres_target.cpp

@@ -50,12 +50,12 @@ bool holdsNumber(sqlite3_value* v) {
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_BLOB;
 }
 
-std::string oracleText(sqlite3_value* v) {
+std::string oracleText(sqlite3_value* v, NumericCharacters marks) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER)
         return std::to_string(sqlite3_value_int64(v));
     if (holdsNumber(v)) {
         if (const std::optional<core::Decimal> number = oracleNumber(v))
-            return numberText(*number);
+            return numberText(*number, marks);
     }
     return std::string(textOf(v));
 }

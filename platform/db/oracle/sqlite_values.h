@@ -8,6 +8,7 @@
 
 #include "platform/core/date_time.h"
 #include "platform/core/decimal.h"
+#include "platform/db/oracle/oracle_numbers.h"
 
 namespace db::oracle {
 
@@ -25,8 +26,9 @@ std::optional<core::DateTime> dateOf(sqlite3_value* v);
 std::optional<core::Decimal> oracleNumber(sqlite3_value* v);
 // Whether the value is a number rather than text that may read as one.
 bool holdsNumber(sqlite3_value* v);
-// Oracle's implicit conversion to text: numbers as Oracle writes them (".5").
-std::string oracleText(sqlite3_value* v);
+// Oracle's implicit conversion to text: numbers as Oracle writes them (".5", or ",5" with a
+// comma for the decimal mark).
+std::string oracleText(sqlite3_value* v, NumericCharacters marks = {});
 
 // Oracle's empty text is NULL.
 void resultText(sqlite3_context* ctx, const std::string& text);

@@ -10,11 +10,8 @@
 #include "erpdb/demo_database.h"
 #include "erpdb/order_traffic.h"
 #include "erpdb/role_password.h"
-#include "erpdb/server_demo_database.h"
-#include "platform/core/whole_file.h"
-#include "platform/db/param_list.h"
 #include "tests/apps/erpctl/erpctl_process.h"
-#include "tests/postgres/private_server.h"
+#include "tests/apps/erpctl/server_demo.h"
 
 namespace erpctl_test {
 namespace {
@@ -31,9 +28,7 @@ class LoadTest : public ::testing::Test {
             new fs::path(fs::temp_directory_path() / ("erpctl_load_" + std::to_string(::getpid())));
         fs::remove_all(*root_);
         erpdb::createDemoDatabase(folder(), erpdb::DemoSize::Small, 3);
-        server_ = new pg_test::ScratchDatabase("erpctl_load");
-        erpdb::createServerDemoDatabase(pg_test::adminUri(server_->name()), erpdb::DemoSize::Small,
-                                        3, serverSettings());
+        server_ = new ServerDemo(*root_, "erpctl_load");
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -42,25 +37,18 @@ class LoadTest : public ::testing::Test {
     }
 
     static fs::path folder() { return *root_ / "folder"; }
-    static fs::path serverSettings() { return *root_ / "server.ini"; }
-    static std::string serverName() {
-        return db::ParamList::fromText(core::readWholeFile(serverSettings().string(), 1 << 20))
-            .value("SERVER NAME")
-            .value_or("");
-    }
+    static std::string serverName() { return server_->serverName(); }
     static std::vector<std::string> onServer() {
-        return {"--db",       serverName(),
-                "--settings", serverSettings().string(),
-                "--writer",   pg_test::adminUri(server_->name())};
+        return {"--db",     serverName(),       "--settings", server_->settings().string(),
+                "--writer", server_->adminUri()};
     }
 
     // The orders the engine's demo holds, counted apart from erpctl.
     static std::string orderCount(const std::string& engine) {
-        const auto writer =
-            engine == std::string("server")
-                ? erpdb::OrderTrafficConnection::toServer(pg_test::adminUri(server_->name()))
-                : erpdb::OrderTrafficConnection::toFolder(folder());
-        return writer->value("SELECT COUNT(*) FROM \"VORTA_VEN\".\"PEDIDO\"");
+        if (engine == std::string("server"))
+            return server_->orderCount();
+        return erpdb::OrderTrafficConnection::toFolder(folder())->value(
+            "SELECT COUNT(*) FROM \"VORTA_VEN\".\"PEDIDO\"");
     }
 
     static ErpctlRun load(std::vector<std::string> where) {
@@ -70,11 +58,11 @@ class LoadTest : public ::testing::Test {
     }
 
     static fs::path* root_;
-    static pg_test::ScratchDatabase* server_;
+    static ServerDemo* server_;
 };
 
 fs::path* LoadTest::root_ = nullptr;
-pg_test::ScratchDatabase* LoadTest::server_ = nullptr;
+ServerDemo* LoadTest::server_ = nullptr;
 
 // The number that follows `label` in the report; -1 when the report has no such line.
 double figure(const std::string& report, const std::string& label) {
@@ -154,7 +142,7 @@ TEST_F(LoadTest, UsageErrorsNameTheOption) {
          "--think"},
         {{"--db", serverName(), "--clients", "2", "--seconds", "1"}, "--writer"},
         {{"--db", folder().string(), "--clients", "2", "--seconds", "1", "--writer",
-          pg_test::adminUri(server_->name())},
+          server_->adminUri()},
          "--writer is for a server"},
     };
     for (const Case& c : cases) {

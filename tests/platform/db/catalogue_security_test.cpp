@@ -84,7 +84,7 @@ TEST_F(PlantedCatalogue, AViewTextCarryingStatementsRunsNothingAtTheNextConnect)
 }
 
 TEST_F(PlantedCatalogue, ABrokenViewIsSkippedAndNamingItTellsWhy) {
-    plantView("S", "QUEBRADA", "SELECT LPAD(X, 2) FROM S.T");
+    plantView("S", "QUEBRADA", "SELECT SOUNDEX(X) FROM S.T");
     connectTwice();
     Database database("PlantedCatalogue");
     database.setDriverName("ORACLE");
@@ -98,7 +98,7 @@ TEST_F(PlantedCatalogue, ABrokenViewIsSkippedAndNamingItTellsWhy) {
     } catch (const DatabaseError& e) {
         EXPECT_STREQ(e.what(),
                      "ORA-04063: view \"S.QUEBRADA\" has errors: Oracle dialect cannot "
-                     "translate the function LPAD");
+                     "translate the function SOUNDEX");
     }
 }
 

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"select id from s.t start with id = 1 connect by prior id = n", "CONNECT BY"},
         RefusedCase{"select id from s.t where rownum > 1", "ROWNUM"},
         RefusedCase{"select id from s.t where rownum <= 2 order by id", "ROWNUM"},
-        RefusedCase{"select lpad(name, 5) from s.t", "the function LPAD"},
+        RefusedCase{"select soundex(name) from s.t", "the function SOUNDEX"},
         RefusedCase{"select a.id from s.a a, s.b b where b.a_id(+) = a.id or a.id = 1",
                     "ORA-01719"},
         RefusedCase{"select a.id from s.a a, s.b b where b.a_id(+) = a.id(+)", "ORA-01468"},

@@ -6,7 +6,12 @@ namespace {
 
 class FolderRules : public RuleDatabase {
   public:
-    std::string rows(const std::string& sql) override { return database_.rows(sql); }
+    std::vector<std::string> rows(const std::string& sql) override {
+        auto query = database_.query(sql);
+        query->open();
+        return rowLines(*query);
+    }
+    void execute(const std::string& sql) override { database_.execute(sql); }
 
   private:
     OracleTestDatabase database_;

@@ -22,6 +22,9 @@ CREATE TABLE "S"."C" ("B_VAL" varchar(10), "X" numeric);
 INSERT INTO "S"."A" VALUES (1), (2), (3);
 INSERT INTO "S"."B" VALUES (1, 'b1'), (2, 'b2');
 INSERT INTO "S"."C" VALUES ('b1', 100);
+CREATE TABLE "S"."LOG" ("MSG" varchar(100));
+CREATE FUNCTION "S"."PKG.NLS"("P_CHARS" text) RETURNS void LANGUAGE sql AS
+    $$SELECT "ORACLE"."SET_PACKAGE_STATE"('NLS_NUMERIC_CHARACTERS', "P_CHARS")$$;
 )sql";
 
 constexpr const char* kViewSql =
@@ -42,7 +45,8 @@ class ServerRules : public RuleDatabase {
             "DO $$ BEGIN CREATE ROLE \"TESTER\" LOGIN; EXCEPTION WHEN duplicate_object THEN "
             "NULL; END $$;"
             "GRANT USAGE ON SCHEMA \"S\" TO \"TESTER\";"
-            "GRANT SELECT ON ALL TABLES IN SCHEMA \"S\" TO \"TESTER\";");
+            "GRANT SELECT ON ALL TABLES IN SCHEMA \"S\" TO \"TESTER\";"
+            "GRANT INSERT, DELETE ON \"S\".\"LOG\" TO \"TESTER\";");
         admin->run("ALTER ROLE \"TESTER\" PASSWORD '" +
                    admin->passwordVerifier("TESTER", kPassword) + "'");
         database_ = std::make_unique<Database>("oracle_rules_server");
@@ -52,11 +56,16 @@ class ServerRules : public RuleDatabase {
         database_->open();
     }
 
-    std::string rows(const std::string& sql) override {
+    std::vector<std::string> rows(const std::string& sql) override {
         Query query(database_->name());
         query.setSql(sql);
         query.open();
-        return rowsText(query);
+        return rowLines(query);
+    }
+    void execute(const std::string& sql) override {
+        Query query(database_->name());
+        query.setSql(sql);
+        query.execSql();
     }
 
   private:

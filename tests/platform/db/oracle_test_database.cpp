@@ -31,6 +31,7 @@ OracleTestDatabase::OracleTestDatabase(const std::string& user) {
         INSERT INTO ROUTINES VALUES ('S.PKG.AGORA', 'FUNCTION', '', 'SELECT NVL((SELECT VALUE FROM PACKAGE_STATE WHERE NAME = ''S.PKG.V''), -1) FROM DUAL');
         INSERT INTO ROUTINES VALUES ('S.PKG.GUARDA', 'PROCEDURE', 'P_V', 'BEGIN DELETE PACKAGE_STATE WHERE NAME = ''S.PKG.V''; INSERT INTO PACKAGE_STATE (NAME, VALUE) VALUES (''S.PKG.V'', :P_V); END;');
         INSERT INTO ROUTINES VALUES ('S.REGISTRA', 'PROCEDURE', 'P_MSG', 'INSERT INTO S.LOG (MSG) VALUES (:P_MSG)');
+        INSERT INTO ROUTINES VALUES ('S.PKG.NLS', 'PROCEDURE', 'P_CHARS', 'BEGIN DELETE PACKAGE_STATE WHERE NAME = ''NLS_NUMERIC_CHARACTERS''; INSERT INTO PACKAGE_STATE (NAME, VALUE) VALUES (''NLS_NUMERIC_CHARACTERS'', :P_CHARS); END;');
         INSERT INTO ROUTINES VALUES ('S.PKG.QUEBRADA', 'FUNCTION', '', 'SELECT X FROM S.NADA');
         INSERT INTO VIEWS VALUES ('S', 'V_PESSOAS', 'SELECT T.ID, T.NAME, B.VAL FROM S.T T, S.B B WHERE B.A_ID(+) = T.ID');
         INSERT INTO ROLES VALUES ('APP_ROLE', ')" +
@@ -77,15 +78,21 @@ std::string OracleTestDatabase::errorOf(const std::string& sql) {
     return "no error";
 }
 
+std::vector<std::string> rowLines(Query& query) {
+    std::vector<std::string> lines;
+    for (query.first(); !query.eof(); query.next()) {
+        std::string line;
+        for (size_t c = 0; c < query.fieldCount(); ++c)
+            line += (c ? "|" : "") + cellText(query.field(c));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::string rowsText(Query& query) {
     std::string text;
-    for (query.first(); !query.eof(); query.next()) {
-        if (!text.empty())
-            text += ";";
-        for (size_t c = 0; c < query.fieldCount(); ++c) {
-            text += (c ? "|" : "") + cellText(query.field(c));
-        }
-    }
+    for (const std::string& line : rowLines(query))
+        text += (text.empty() ? "" : ";") + line;
     return text;
 }
 

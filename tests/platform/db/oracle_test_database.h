@@ -35,6 +35,8 @@ class OracleTestDatabase {
     int connections_ = 0;
 };
 
+// Each row's columns joined by "|", rendered as rows() does.
+std::vector<std::string> rowLines(Query& query);
 std::string rowsText(Query& query);
 
 }  // namespace db::testing
