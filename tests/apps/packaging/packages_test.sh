@@ -2,12 +2,17 @@
 # Builds the Debian packages from a build folder, unpacks them into a scratch root and runs the
 # installed programs from there, as a workstation would after installing them; checks what
 # lintian says of the packages.
-# usage: packages_test.sh BUILD_FOLDER SCRATCH_FOLDER VERSION
+# usage: packages_test.sh build|installed|lintian BUILD_FOLDER SCRATCH_FOLDER VERSION
+#   build      makes the three packages into SCRATCH_FOLDER/packages, side by side
+#   installed  checks their fields, unpacks them and runs the installed programs
+#   lintian    checks that lintian finds no error in them
 set -euo pipefail
 
-build=$(realpath "$1")
-scratch=$(realpath -m "$2")
-version=$3
+step=$1
+build=$(realpath "$2")
+scratch=$(realpath -m "$3")
+version=$4
+names=(libconsultapedidos erphost erpctl)
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 private=usr/lib/$multiarch/consultapedidos
@@ -34,15 +39,34 @@ bounded() {
     return "$status"
 }
 
-rm -rf "$scratch"
-mkdir -p "$scratch/packages" "$scratch/root" "$scratch/home"
+# Each package is made by a cpack of its own, at the same time as the others: dpkg-shlibdeps
+# takes most of the time, on each package's binaries alone.
+make_packages() {
+    rm -rf "$scratch"
+    mkdir -p "$scratch/packages"
+    local pids=() name
+    for name in "${names[@]}"; do
+        ERP_PACKAGE_COMPONENT=$name bounded 600 "cpack of $name" cpack \
+            --config "$build/CPackConfig.cmake" -B "$scratch/cpack-$name" \
+            >"$scratch/cpack-$name.log" 2>&1 &
+        pids+=($!)
+    done
+    local i
+    for i in "${!names[@]}"; do
+        wait "${pids[$i]}" || { cat "$scratch/cpack-${names[$i]}.log"; fail "cpack of ${names[$i]}"; }
+        mv "$scratch/cpack-${names[$i]}/${names[$i]}_${version}_${arch}.deb" "$scratch/packages/" ||
+            fail "cpack made no package ${names[$i]}: $(ls "$scratch/cpack-${names[$i]}")"
+    done
+}
 
-phase "building the packages"
-bounded 600 "cpack" cpack --config "$build/CPackConfig.cmake" -B "$scratch/packages" \
-    >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack"; }
+if [ "$step" = build ]; then
+    phase "building the packages"
+    make_packages
+    exit 0
+fi
 
 packages=()
-for name in libconsultapedidos erphost erpctl; do
+for name in "${names[@]}"; do
     deb="$scratch/packages/${name}_${version}_${arch}.deb"
     [ -f "$deb" ] || fail "no package $(basename "$deb") among: $(ls "$scratch/packages")"
     packages+=("$deb")
@@ -50,6 +74,26 @@ for name in libconsultapedidos erphost erpctl; do
     printf '%-20s %8d bytes, %6d KiB installed\n' "$name" "$(stat -c %s "$deb")" \
         "$(dpkg-deb -f "$deb" Installed-Size)"
 done
+
+# lintian on each package at the same time; any error, or a lintian that fails, fails the step.
+if [ "$step" = lintian ]; then
+    phase "lintian"
+    pids=()
+    for name in "${names[@]}"; do
+        bounded 600 "lintian of $name" lintian --tag-display-limit 0 \
+            "$scratch/packages/${name}_${version}_${arch}.deb" >"$scratch/lintian-$name.txt" 2>&1 &
+        pids+=($!)
+    done
+    failed=()
+    for i in "${!names[@]}"; do
+        wait "${pids[$i]}" || failed+=("${names[$i]} (exit $?)")
+        cat "$scratch/lintian-${names[$i]}.txt"
+        ! grep -q '^E: ' "$scratch/lintian-${names[$i]}.txt" || failed+=("${names[$i]}")
+    done
+    ((${#failed[@]} == 0)) || fail "lintian reports errors: ${failed[*]}"
+    echo "lintian: no error"
+    exit 0
+fi
 
 # depends DEB PATTERN: the package's Depends field matches the extended regular expression.
 depends() {
@@ -76,6 +120,8 @@ depends "$ctl" 'libc6'
 
 phase "unpacking into a scratch root"
 root=$scratch/root
+rm -rf "$root" "$scratch/home" "$scratch/demo"
+mkdir -p "$root" "$scratch/home"
 for deb in "${packages[@]}"; do
     dpkg-deb -x "$deb" "$root"
 done
@@ -137,12 +183,3 @@ bounded 180 "erphost --screenshot" "$root/usr/bin/erphost" --screenshot "$scratc
     fail "erphost opened a demo database instead of the one the settings name"
 echo "erphost --screenshot: $(stat -c %s "$scratch/screen.png") bytes"
 
-phase "lintian"
-status=0
-bounded 600 "lintian" lintian --tag-display-limit 0 "${packages[@]}" >"$scratch/lintian.txt" 2>&1 ||
-    status=$?
-cat "$scratch/lintian.txt"
-if grep -q '^E: ' "$scratch/lintian.txt" || ((status != 0)); then
-    fail "lintian reports errors (exit $status)"
-fi
-echo "lintian: no error"
