@@ -16,6 +16,9 @@ std::string tableDdl(const TableDef& table) {
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnDef& c = table.columns[i];
         sql += (i ? ", " : "") + c.name + " " + c.type;
+        // Oracle compares a CHAR value blank-padded: 'SP ' matches a CHAR(2) holding 'SP'.
+        if (c.type.starts_with("CHAR("))
+            sql += " COLLATE RTRIM";
         const bool keyed = std::find(table.primaryKey.begin(), table.primaryKey.end(), c.name) !=
                            table.primaryKey.end();
         // SQLite lets a key that is not an INTEGER rowid hold NULL; Oracle never does. A key

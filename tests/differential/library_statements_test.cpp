@@ -256,6 +256,26 @@ TEST(Sysdate, IsTheProgramsClockOnBothEnginesWhileItIsFixed) {
     EXPECT_EQ(sysdates(Engine::Server), folder);
 }
 
+// A CHAR column compares blank-padded, as Oracle compares it, on both engines.
+Rows clientsByState(Engine engine) {
+    LibrarySession session(engine, "DEMO");
+    return run(
+        "select (select count(*) from vorta_fin.cliente where uf = 'SP') sp, "
+        "(select count(*) from vorta_fin.cliente where uf = 'SP  ') sp_padded, "
+        "(select count(*) from vorta_fin.cliente where uf like 'SP ') sp_like from dual");
+}
+
+TEST(CharColumns, CompareBlankPaddedOnBothEngines) {
+    const Rows folder = clientsByState(Engine::Folder);
+    ASSERT_EQ(folder.size(), 2u);
+    const std::vector<std::string> counts = cellsOf(folder[1]);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_NE(counts[0], "0");
+    EXPECT_EQ(counts[1], counts[0]);  // '=' pads
+    EXPECT_EQ(counts[2], "0");        // LIKE does not
+    EXPECT_EQ(clientsByState(Engine::Server), folder);
+}
+
 // The accounting error and what the error translator then runs: the wording of the error,
 // recording the inconsistencies, their listing, clearing them.
 Rows errorTranslatorOutcome(Engine engine) {
