@@ -16,6 +16,14 @@ endif()
 # from the defaults; every member has a default, so an omitted one is intended.
 add_compile_options(-Wno-missing-field-initializers)
 
+# Relative relocations packed (DT_RELR): the sanitized library carried 1.6 million of them, each
+# an entry the dynamic linker applies at load and dpkg-shlibdeps reads one by one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" ERP_LINKER_PACKS_RELOCATIONS)
+if(ERP_LINKER_PACKS_RELOCATIONS)
+    add_link_options(LINKER:-z,pack-relative-relocs)
+endif()
+
 if(ERP_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

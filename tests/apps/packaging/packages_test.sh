@@ -2,13 +2,17 @@
 # Builds the Debian packages from a build folder, unpacks them into a scratch root and runs the
 # installed programs from there, as a workstation would after installing them; checks what
 # lintian says of the packages.
-# usage: packages_test.sh build|installed|lintian BUILD_FOLDER SCRATCH_FOLDER VERSION
-#   build      makes the three packages into SCRATCH_FOLDER/packages, side by side
-#   installed  checks their fields, unpacks them and runs the installed programs
-#   lintian    checks that lintian finds no error in them
+# usage: packages_test.sh build PACKAGE|lintian PACKAGE|installed BUILD_FOLDER SCRATCH_FOLDER VERSION
+#   build PACKAGE    makes one of the three packages into SCRATCH_FOLDER/packages
+#   lintian PACKAGE  checks that lintian finds no error in it
+#   installed        checks their fields, unpacks them and runs the installed programs
 set -euo pipefail
 
 step=$1
+if [ "$step" = build ] || [ "$step" = lintian ]; then
+    package=$2
+    shift
+fi
 build=$(realpath "$2")
 scratch=$(realpath -m "$3")
 version=$4
@@ -39,29 +43,17 @@ bounded() {
     return "$status"
 }
 
-# Each package is made by a cpack of its own, at the same time as the others: dpkg-shlibdeps
-# takes most of the time, on each package's binaries alone.
-make_packages() {
-    rm -rf "$scratch"
-    mkdir -p "$scratch/packages"
-    local pids=() name
-    for name in "${names[@]}"; do
-        ERP_PACKAGE_COMPONENT=$name bounded 600 "cpack of $name" cpack \
-            --config "$build/CPackConfig.cmake" -B "$scratch/cpack-$name" \
-            >"$scratch/cpack-$name.log" 2>&1 &
-        pids+=($!)
-    done
-    local i
-    for i in "${!names[@]}"; do
-        wait "${pids[$i]}" || { cat "$scratch/cpack-${names[$i]}.log"; fail "cpack of ${names[$i]}"; }
-        mv "$scratch/cpack-${names[$i]}/${names[$i]}_${version}_${arch}.deb" "$scratch/packages/" ||
-            fail "cpack made no package ${names[$i]}: $(ls "$scratch/cpack-${names[$i]}")"
-    done
-}
-
+# Each package is made by a cpack of its own, so that the three are made side by side:
+# dpkg-shlibdeps takes most of the time, on each package's binaries alone.
 if [ "$step" = build ]; then
-    phase "building the packages"
-    make_packages
+    phase "building the package $package"
+    mkdir -p "$scratch/packages"
+    rm -rf "$scratch/cpack-$package" "$scratch/packages/${package}_"*
+    ERP_PACKAGE_COMPONENT=$package bounded 600 "cpack of $package" cpack \
+        --config "$build/CPackConfig.cmake" -B "$scratch/cpack-$package" \
+        >"$scratch/cpack-$package.log" 2>&1 || { cat "$scratch/cpack-$package.log"; fail "cpack"; }
+    mv "$scratch/cpack-$package/${package}_${version}_${arch}.deb" "$scratch/packages/" ||
+        fail "cpack made no package $package: $(ls "$scratch/cpack-$package")"
     exit 0
 fi
 
@@ -75,22 +67,16 @@ for name in "${names[@]}"; do
         "$(dpkg-deb -f "$deb" Installed-Size)"
 done
 
-# lintian on each package at the same time; any error, or a lintian that fails, fails the step.
 if [ "$step" = lintian ]; then
-    phase "lintian"
-    pids=()
-    for name in "${names[@]}"; do
-        bounded 600 "lintian of $name" lintian --tag-display-limit 0 \
-            "$scratch/packages/${name}_${version}_${arch}.deb" >"$scratch/lintian-$name.txt" 2>&1 &
-        pids+=($!)
-    done
-    failed=()
-    for i in "${!names[@]}"; do
-        wait "${pids[$i]}" || failed+=("${names[$i]} (exit $?)")
-        cat "$scratch/lintian-${names[$i]}.txt"
-        ! grep -q '^E: ' "$scratch/lintian-${names[$i]}.txt" || failed+=("${names[$i]}")
-    done
-    ((${#failed[@]} == 0)) || fail "lintian reports errors: ${failed[*]}"
+    phase "lintian of $package"
+    status=0
+    bounded 600 "lintian" lintian --tag-display-limit 0 \
+        "$scratch/packages/${package}_${version}_${arch}.deb" >"$scratch/lintian-$package.txt" 2>&1 ||
+        status=$?
+    cat "$scratch/lintian-$package.txt"
+    if grep -q '^E: ' "$scratch/lintian-$package.txt" || ((status != 0)); then
+        fail "lintian reports errors in $package (exit $status)"
+    fi
     echo "lintian: no error"
     exit 0
 fi
