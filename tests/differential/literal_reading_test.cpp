@@ -3,11 +3,8 @@
 // SQL: the library's session reads literals as Oracle does whatever the role was given.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/db/param_list.h"
 #include "platform/db/query.h"
 #include "tests/differential/engine_pair.h"
 #include "tests/postgres/private_server.h"
@@ -15,12 +12,6 @@
 
 namespace differential {
 namespace {
-
-std::string serverName() {
-    std::stringstream text;
-    text << std::ifstream(DemoPair::instance().settingsFile(Engine::Server)).rdbuf();
-    return db::ParamList::fromText(text.str()).value("SERVER NAME").value_or("");
-}
 
 // A setting the login DEMO is given on the demo's database, as it could give it itself; taken
 // back with the object, as the server's logins outlive the test.
@@ -47,7 +38,8 @@ class DemoLoginSetting {
 TEST(LiteralReading, ASearchWordWithABackslashStaysAWordWhateverTheLoginSetForItself) {
     const DemoLoginSetting standardStrings("standard_conforming_strings", "off");
     // The setting is in force for any other session of the login: the attack is real.
-    db::postgres::PgConnection plain({serverName(), "DEMO", "", ""}, "");
+    db::postgres::PgConnection plain(
+        {DemoPair::instance().setting(Engine::Server, "SERVER NAME"), "DEMO", "", ""}, "");
     EXPECT_EQ(plain.run("SHOW standard_conforming_strings").text(0, 0), "off");
 
     LibrarySession session(Engine::Server, "DEMO");
