@@ -88,15 +88,6 @@ std::vector<std::string> tableCells(const std::string& line, const std::vector<s
     return cells;
 }
 
-std::vector<std::string> withOptions(std::vector<std::string> args, bool lines,
-                                     const std::string& format) {
-    if (lines) {
-        args.push_back("--lines");
-    }
-    args.insert(args.end(), {"--format", format});
-    return args;
-}
-
 struct ListCase {
     const char* kind;
     bool lines;

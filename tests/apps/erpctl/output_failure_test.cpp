@@ -15,12 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> ordersAs(const std::string& format, bool lines = false) {
-    std::vector<std::string> args = OrderRequest().arguments();
-    if (lines) {
-        args.push_back("--lines");
-    }
-    args.insert(args.end(), {"--format", format});
-    return args;
+    return withOptions(OrderRequest().arguments(), lines, format);
 }
 
 struct OutputCase {
