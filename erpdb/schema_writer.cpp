@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "erpdb/folder_schema.h"
+#include "erpdb/role_password.h"
 #include "platform/core/errors.h"
 #include "platform/db/oracle/oracle_functions.h"
 
@@ -23,6 +24,9 @@ SchemaWriter::SchemaWriter(const fs::path& folder) {
     db::oracle::registerIndexedFunctions(db_);
     for (const SchemaDdl& schema : folderSchemas()) {
         const std::string file = (folder / (schema.schema + ".db")).string();
+        // SYS holds the role's salt and hash, the others the ERP's data: the engine would make
+        // them as readable as the umask lets it, and its journals take the file's own mode.
+        writePrivateFile(file, "");
         sqlite3_stmt* attach = nullptr;
         sqlite3_prepare_v2(db_, ("ATTACH DATABASE ?1 AS " + schema.schema).c_str(), -1, &attach,
                            nullptr);

@@ -1,5 +1,6 @@
 #include "host/library_settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -26,6 +27,25 @@ std::filesystem::path userConfigFolder() {
     }
     const std::filesystem::path home = variable("HOME");
     return home.is_absolute() ? home / ".config" : std::filesystem::path();
+}
+
+// The role password lets whoever reads it read every ERP table. Like libpq with a password file
+// others may read, a settings file holding it is not used then; its group may read it, as the
+// ERP's users share the workstation's file through theirs.
+void requireKeptFromOthers(const std::string& path, const db::ParamList& values) {
+    if (values.value("ROLE PASSWORD").value_or("").empty()) {
+        return;
+    }
+    const auto perms = std::filesystem::status(path).permissions();
+    if ((perms & std::filesystem::perms::others_all) == std::filesystem::perms::none) {
+        return;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(perms));
+    throw core::Error("The settings file '" + path +
+                      "' holds ROLE PASSWORD and every user of this machine may read or change it "
+                      "(mode " +
+                      mode + "); allow only its owner (chmod 600) or its group (chmod 640)");
 }
 
 }  // namespace
@@ -60,10 +80,12 @@ LibrarySettings LibrarySettings::fromFile(const std::string& path) {
     if (!std::filesystem::exists(path, ec)) {
         return LibrarySettings();
     }
+    db::ParamList values;
     try {
-        return LibrarySettings(
-            db::ParamList::fromText(core::readWholeFile(path, kMaxSettingsBytes)));
+        values = db::ParamList::fromText(core::readWholeFile(path, kMaxSettingsBytes));
     } catch (const core::Error& error) {
         throw core::Error(std::string("The settings file: ") + error.what());
     }
+    requireKeptFromOthers(path, values);
+    return LibrarySettings(std::move(values));
 }

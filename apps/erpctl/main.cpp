@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
+#include "apps/erpctl/checked_output.h"
 #include "apps/erpctl/commands.h"
 
 namespace {
@@ -33,15 +36,15 @@ void printHelp(std::ostream& out) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the command the arguments name, writing what it prints to `out`. A failed write to
+// `out` leaves as std::ios_base::failure; every other error is reported here.
+int runCommandLine(int argc, char** argv, std::ostream& out) {
     if (argc < 2) {
         printCommands(std::cerr);
         return 2;
     }
     if (asksForHelp(argv[1])) {
-        printHelp(std::cout);
+        printHelp(out);
         return 0;
     }
     const std::string name = argv[1];
@@ -50,11 +53,13 @@ int main(int argc, char** argv) {
             continue;
         }
         if (argc == 3 && asksForHelp(argv[2])) {
-            std::cout << c.usage;
+            out << c.usage;
             return 0;
         }
         try {
-            return c.run(CommandArgs(argv + 2, argv + argc), std::cout, std::cerr);
+            return c.run(CommandArgs(argv + 2, argv + argc), out, std::cerr);
+        } catch (const std::ios_base::failure&) {
+            throw;
         } catch (const std::exception& e) {
             std::cerr << "erpctl " << name << ": " << e.what() << "\n";
             return 1;
@@ -63,4 +68,24 @@ int main(int argc, char** argv) {
     std::cerr << "erpctl: unknown command '" << name << "'\n";
     printCommands(std::cerr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CheckedOutput standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
+    // The first write that fails ends the command: nothing after it would reach the reader.
+    out.exceptions(std::ios::badbit);
+    try {
+        const int code = runCommandLine(argc, argv, out);
+        out.flush();
+        return code;
+    } catch (const std::ios_base::failure& e) {
+        const std::string who = argc >= 2 ? std::string("erpctl ") + argv[1] : "erpctl";
+        const std::string why = standardOutput.failure();
+        std::cerr << who << ": " << (why.empty() ? e.what() : "cannot write the output: " + why)
+                  << "\n";
+        return 1;
+    }
 }

@@ -52,8 +52,10 @@ std::string csvCell(const std::string& text) {
     return quoted + "\"";
 }
 
+// A text that is not valid UTF-8 (a byte written by another program) keeps its readable part:
+// each invalid byte becomes U+FFFD, so that one bad cell never stops the listing.
 std::string jsonString(const std::string& text) {
-    return nlohmann::json(text).dump();
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // Written here rather than by the JSON library, whose numbers are not always the shortest.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -20,5 +22,17 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 // Runs `program` with `args` and waits for it to end.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                       const EnvironmentChanges& environment = {});
+
+// Where a run's standard output goes instead of back to the test: a file or device such as
+// /dev/full, which the program may fill only up to `sizeLimit` bytes (writes beyond it fail
+// with EFBIG, as on a disk that fills).
+struct OutputFile {
+    std::string path;
+    std::optional<off_t> sizeLimit;
+};
+
+// Runs `program` with `args`, its standard output written to `output`, and waits for it to end.
+ProgramRun runProgramWritingTo(const std::string& program, const std::vector<std::string>& args,
+                               const OutputFile& output);
 
 }  // namespace apps_test

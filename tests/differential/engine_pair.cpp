@@ -81,6 +81,10 @@ const fs::path& DemoPair::settingsFile(Engine engine) const {
     return engine == Engine::Folder ? folderSettings_ : serverSettings_;
 }
 
+std::string DemoPair::setting(Engine engine, const std::string& name) const {
+    return settingsOf(settingsFile(engine)).value(name).value_or("");
+}
+
 LibrarySession::LibrarySession(Engine engine, const std::string& user) {
     const db::ParamList settings = settingsOf(DemoPair::instance().settingsFile(engine));
     database_ = std::make_unique<db::Database>(kDatabaseName);

@@ -27,6 +27,8 @@ class DemoPair {
 
     // The settings file of an engine's demo, as the library reads it.
     const std::filesystem::path& settingsFile(Engine engine) const;
+    // One setting of that file ("SERVER NAME", "ROLE PASSWORD"); empty when it has none.
+    std::string setting(Engine engine, const std::string& name) const;
     // The server's database that holds the demo.
     const std::string& serverDatabase() const { return serverDatabase_; }
 

@@ -21,8 +21,13 @@ std::string noticeField(const pg_result& notice, int field) {
 // default; and the screens' statements are short, so compiling them to machine code (which
 // the planner's estimates for the order list's per-order subqueries would ask for) costs
 // seconds where running them takes a fraction of one.
+// A text literal is read as Oracle reads it, a backslash being an ordinary character, whatever
+// the login or the database was given with ALTER ROLE or ALTER DATABASE ... SET: with
+// standard_conforming_strings off, a search word ending in a backslash would end its literal
+// early and let the rest of the word run as SQL. The session's own options outrank those.
 std::string OraclePostgresDialect::sessionOptions() const {
-    return "-c datestyle=ISO,YMD -c join_collapse_limit=20 -c from_collapse_limit=20 -c jit=off";
+    return "-c datestyle=ISO,YMD -c join_collapse_limit=20 -c from_collapse_limit=20 -c jit=off "
+           "-c standard_conforming_strings=on -c backslash_quote=off";
 }
 
 std::string OraclePostgresDialect::roleName(std::string_view userName) const {

@@ -16,7 +16,7 @@ CREATE SCHEMA "ORACLE";
 GRANT USAGE ON SCHEMA "ORACLE" TO PUBLIC;
 
 CREATE FUNCTION "ORACLE"."SUPPORT_VERSION"() RETURNS integer
-    LANGUAGE sql IMMUTABLE AS 'SELECT 2';
+    LANGUAGE sql IMMUTABLE AS 'SELECT 3';
 
 CREATE TABLE "ORACLE"."DUAL" ("DUMMY" varchar(1));
 INSERT INTO "ORACLE"."DUAL" VALUES ('X');
@@ -519,8 +519,33 @@ BEGIN
                                               "CHALLENGE" = excluded."CHALLENGE";
 END $$;
 
+-- Every membership GRANT_ROLE gives is taken back when its transaction commits, whoever called
+-- it and however: a login that knows the role password and calls GRANT_ROLE in a transaction
+-- of its own would otherwise stay a member for good, on every database of the server, and
+-- inherit the role's rights without even SET ROLE. The role a session has set stays the
+-- session's; the membership that let it set the role does not. (A rolled-back transaction
+-- takes the grant back with it.) The trigger fires at commit, or at the end of the statement
+-- when the session asks for SET CONSTRAINTS ALL IMMEDIATE; either way before the grant is kept.
+CREATE TABLE "ORACLE"."ROLE_GRANTS" (
+    "ROLE" varchar(128) NOT NULL,
+    "LOGIN" name NOT NULL);
+REVOKE ALL ON "ORACLE"."ROLE_GRANTS" FROM PUBLIC;
+
+CREATE FUNCTION "ORACLE"."END_ROLE_GRANT"() RETURNS trigger
+    LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    DELETE FROM "ORACLE"."ROLE_GRANTS" g WHERE g."ROLE" = NEW."ROLE" AND g."LOGIN" = NEW."LOGIN";
+    IF pg_has_role(NEW."LOGIN", NEW."ROLE", 'MEMBER') THEN
+        EXECUTE format('REVOKE %I FROM %I', NEW."ROLE", NEW."LOGIN");
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE CONSTRAINT TRIGGER "END_ROLE_GRANT" AFTER INSERT ON "ORACLE"."ROLE_GRANTS"
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "ORACLE"."END_ROLE_GRANT"();
+
 -- Checks the answer to the session's challenge and makes the session's login a member of the
--- role for the rest of the calling statement; true when it did so.
+-- role for the rest of the calling statement, at most until its transaction commits; true when
+-- it did so.
 CREATE FUNCTION "ORACLE"."GRANT_ROLE"(role_name text, answer text) RETURNS boolean
     LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
@@ -537,6 +562,7 @@ BEGIN
     IF pg_has_role(session_user, role_name, 'MEMBER') THEN
         RETURN false;
     END IF;
+    INSERT INTO "ORACLE"."ROLE_GRANTS" VALUES (role_name, session_user);
     EXECUTE format('GRANT %I TO %I', role_name, session_user);
     RETURN true;
 END $$;

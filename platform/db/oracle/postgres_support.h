@@ -15,7 +15,7 @@ namespace db::oracle {
 // by challenge and answer so that the password itself never reaches the server).
 
 // The version of those objects that this program expects.
-inline constexpr int postgresSupportVersion = 2;
+inline constexpr int postgresSupportVersion = 3;
 
 // Creates them in the connection's database; the connection's role becomes their owner and
 // must be allowed to grant the roles that passwords enable. Raises DatabaseError when the

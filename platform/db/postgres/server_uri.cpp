@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/db/database_error.h"
@@ -40,14 +41,27 @@ std::string withoutCredentialParameters(std::string_view query) {
     return kept;
 }
 
+// libpq's reason for refusing a URI, up to where it starts quoting the URI: what it quotes may
+// hold the password ("invalid percent-encoded token: \"Se%ZZcret\"") or be the whole URI, and
+// a password may itself hold quotes, so nothing from the first quote on is kept. Translated
+// texts quote with „“, «» or ‘’ as well.
+std::string beforeAnyQuote(std::string_view reason) {
+    static const std::string_view kQuotes[] = {"\"", "'", "\xE2\x80", "\xC2\xAB", "\xC2\xBB"};
+    size_t end = reason.size();
+    for (std::string_view quote : kQuotes)
+        end = std::min(end, reason.find(quote));
+    std::string kept(reason.substr(0, end));
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == ' ' || kept.back() == ':'))
+        kept.pop_back();
+    return kept;
+}
+
 std::unique_ptr<PQconninfoOption, OptionsDeleter> parsed(const std::string& uri) {
     char* error = nullptr;
     std::unique_ptr<PQconninfoOption, OptionsDeleter> options(PQconninfoParse(uri.c_str(), &error));
     if (!options) {
-        std::string reason = error ? error : "out of memory";
+        const std::string reason = error ? beforeAnyQuote(error) : "out of memory";
         PQfreemem(error);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
-            reason.pop_back();
         throw DatabaseError("The database server name is not a valid PostgreSQL URI: " + reason);
     }
     return options;

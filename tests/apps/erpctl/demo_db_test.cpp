@@ -6,6 +6,7 @@
 #include <string>
 
 #include "erpdb/demo_dates.h"
+#include "erpdb/role_password.h"
 #include "platform/core/clock.h"
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/platform/core/fixed_clock.h"
@@ -43,6 +44,41 @@ TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) 
     const ErpctlRun moved = runErpctl({"demo-db", "today", folder.string()});
     ASSERT_EQ(moved.exitCode, 0) << moved.err;
     EXPECT_GT(ordersInvoicedToday(folder), 0);
+}
+
+// The folder's files hold the role's hash and the ERP's data, its settings the role password:
+// no other user of the machine may read them, and settings they could read are not used.
+TEST(DemoDbTest, ADemoIsKeptFromOtherUsersAndItsSettingsRefusedOnceTheyCouldReadThem) {
+    xls::test::ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "demo";
+    ASSERT_EQ(runErpctl({"demo-db", "create", folder.string(), "--size", "small"}).exitCode, 0);
+    ASSERT_EQ(runErpctl({"demo-db", "today", folder.string()}).exitCode, 0);
+    ordersInvoicedToday(folder);
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none)
+            << entry.path().filename();
+    }
+    EXPECT_GT(files, 5);
+
+    const fs::path settings = folder / erpdb::settingsFileName;
+    const std::vector<std::string> list = {
+        "orders", "--db", folder.string(), "--user", "DEMO", "--company", "1",  "--from",
+        today(),  "--to", today(),         "--kind", "F",    "--format",  "csv"};
+    fs::permissions(settings, fs::perms::others_read, fs::perm_options::add);
+    const ErpctlRun refused = runErpctl(list);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("' holds ROLE PASSWORD and every user of this machine may read or "
+                               "change it (mode 0604)"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    fs::permissions(settings,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const ErpctlRun shared = runErpctl(list);
+    EXPECT_EQ(shared.exitCode, 0) << shared.err;
 }
 
 // A clock setting that is no moment is refused with its name, and the demo is left as it was.

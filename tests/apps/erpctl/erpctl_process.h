@@ -14,4 +14,10 @@ inline ErpctlRun runErpctl(const std::vector<std::string>& args) {
     return apps_test::runProgram(ERPCTL_EXECUTABLE, args);
 }
 
+// Runs the built erpctl with its standard output written to `output`.
+inline ErpctlRun runErpctlWritingTo(const std::vector<std::string>& args,
+                                    const apps_test::OutputFile& output) {
+    return apps_test::runProgramWritingTo(ERPCTL_EXECUTABLE, args, output);
+}
+
 }  // namespace erpctl_test

@@ -121,6 +121,15 @@ std::vector<std::string> OrderRequest::arguments() const {
             kind};
 }
 
+std::vector<std::string> withOptions(std::vector<std::string> args, bool lines,
+                                     const std::string& format) {
+    if (lines) {
+        args.push_back("--lines");
+    }
+    args.insert(args.end(), {"--format", format});
+    return args;
+}
+
 OrderLists readOrderLists(const OrderRequest& request) {
     const auto folder = erpdb_test::smallDemoFolder();
     TDataModule_Library module(

@@ -24,6 +24,10 @@ struct OrderRequest {
     std::vector<std::string> arguments() const;
 };
 
+// `args` of erpctl orders with the lines (--lines) or the orders listed in `format`.
+std::vector<std::string> withOptions(std::vector<std::string> args, bool lines,
+                                     const std::string& format);
+
 // The order list and the line list of a request, read in-process from the small demo database.
 struct OrderLists {
     std::vector<erpdb_test::Row> orders;

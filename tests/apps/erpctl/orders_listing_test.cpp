@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/number_format.h"
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/order_reference.h"
 
@@ -85,15 +86,6 @@ std::vector<std::string> tableCells(const std::string& line, const std::vector<s
         cells.push_back(cell.substr(0, cell.find_last_not_of(' ') + 1));
     }
     return cells;
-}
-
-std::vector<std::string> withOptions(std::vector<std::string> args, bool lines,
-                                     const std::string& format) {
-    if (lines) {
-        args.push_back("--lines");
-    }
-    args.insert(args.end(), {"--format", format});
-    return args;
 }
 
 struct ListCase {
@@ -279,6 +271,37 @@ TEST(OrdersListingTest, NumbersAreWrittenAsTheShortestDecimalOfTheirValue) {
                    "select round(12.75*39.9,2) valor from dual"});
     ASSERT_EQ(sql.exitCode, 0) << sql.err;
     EXPECT_EQ(sql.out, "VALOR\n508.73\n");
+}
+
+// A typist's name with bytes that are not UTF-8, as another program may have written it: the
+// JSON stays whole and valid, the bad bytes become U+FFFD, every other order is as ever.
+TEST(OrdersListingTest, ATextThatIsNotUtf8StillGivesTheWholeJson) {
+    const OrderRequest request;
+    const auto expected = readOrderLists(request).orders;
+    ASSERT_GT(expected.size(), 1u);
+    const double order = *expected[0].at("SEQUENCIAL_PEDIDO").asFloat();
+    erpdb_test::ScratchDemoFolder demo;
+    erpdb_test::runOnSchemaFile(demo.path(), "VORTA_VEN",
+                                "UPDATE PEDIDO SET USUARIO_DIGITACAO = CAST(X'4AFF6FC3' AS TEXT) "
+                                "WHERE SEQUENCIAL_PEDIDO = " +
+                                    core::formatGeneral(order));
+    std::vector<std::string> args = withOptions(request.arguments(), false, "json");
+    args.at(2) = demo.path().string();  // the value of --db
+
+    const ErpctlRun run = runErpctl(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) {
+        const auto& typist = json[r]["USUARIO_DIGITACAO"];
+        if (json[r]["SEQUENCIAL_PEDIDO"].get<double>() == order) {
+            EXPECT_EQ(typist, "J\uFFFDo\uFFFD");
+        } else if (const auto* text = expected[r].at("USUARIO_DIGITACAO").asText()) {
+            EXPECT_EQ(typist, *text) << "row " << r;
+        } else {
+            EXPECT_TRUE(typist.is_null()) << "row " << r;
+        }
+    }
 }
 
 TEST(OrdersListingTest, DivisionByZeroIsAnErrorNotAnEmptyCell) {

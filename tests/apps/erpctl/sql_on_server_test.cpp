@@ -61,6 +61,7 @@ TEST_F(SqlOnServerTest, ARolePasswordThatIsNoPlainWordIsRefusedBeforeAnyStatemen
     const std::string before = server_->orderCount();
     const fs::path planted = *root_ / "planted.ini";
     std::ofstream(planted) << "ROLE PASSWORD=x; DROP TABLE VORTA_VEN.PEDIDO\n";
+    fs::permissions(planted, fs::perms::owner_read | fs::perms::owner_write);
     const ErpctlRun run = sql({"--settings", planted.string()});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("ROLE PASSWORD"), std::string::npos) << run.err;

@@ -118,11 +118,15 @@ TEST_F(ServerDemo, AServerItCannotUseEndsWithAMessageNamingTheCauseNeverThePassw
     fs::permissions(wrongLogins, fs::perms::owner_read | fs::perms::owner_write);
     const std::string nobodyListens =
         "postgresql://DEMO:the-secret-in-the-uri@127.0.0.1:1/" + database_->name();
+    const std::string unreadable =
+        "postgresql://DEMO:Se%ZZcretXYZ@127.0.0.1:1/" + database_->name();
     const std::vector<RefusalCase> cases = {
         {"wrong role password", server, settingsWith("ROLE PASSWORD", "wrong-role-secret"),
          "ORA-01979", "wrong-role-secret"},
         {"server down", nobodyListens, settingsWith("SERVER NAME", nobodyListens), "127.0.0.1:1",
          "the-secret-in-the-uri"},
+        {"password libpq cannot read", unreadable, settingsWith("SERVER NAME", unreadable),
+         "not a valid PostgreSQL URI: invalid percent-encoded token", "cretXYZ"},
         {"login refused", pg_test::tcpUri(database_->name()) + "?passfile=" + wrongLogins.string(),
          settings(), "ORA-01017", "not-the-login-password"},
     };

@@ -207,6 +207,33 @@ TEST_F(PostgresDriverTest, AFailedLoginNamesTheServerAndNeverThePassword) {
     }
 }
 
+// Server names libpq cannot read, each with the password in it; libpq's own message quotes the
+// part it could not read, or the whole URI.
+TEST_F(PostgresDriverTest, AServerNameLibpqCannotReadIsRefusedWithoutShowingThePassword) {
+    const std::string secret = "Pw-7f3a9c1e";
+    const std::string db = "/" + database_->name();
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {"postgresql://DEMO:Pw-7f%ZZ3a9c1e@127.0.0.1:1" + db, "invalid percent-encoded token"},
+        {"postgresql://DEMO:" + secret + "\"%ZZ@127.0.0.1:1" + db, "invalid percent-encoded token"},
+        {"postgresql://DEMO:" + secret + "%00@127.0.0.1:1" + db, "forbidden value %00"},
+        {"postgresql://DEMO:" + secret + "@[::1" + db, "end of string reached"},
+        {"postgresql://DEMO@127.0.0.1:1" + db + "?password=" + secret + "=x",
+         "extra key/value separator"},
+        {"postgresql://DEMO@127.0.0.1:1" + db + "?password" + secret, "missing key/value"},
+    };
+    for (const auto& [uri, reason] : cases) {
+        Database d("PgBadUri");
+        d.setDriverName("POSTGRESQL");
+        d.setParams(ParamList({"SERVER NAME=" + uri, "USER NAME=" + role_}));
+        const std::string message = failure([&] { d.open(); });
+        EXPECT_NE(message.find(std::string("not a valid PostgreSQL URI: ") + reason),
+                  std::string::npos)
+            << uri << ": " << message;
+        EXPECT_EQ(message.find("7f3a9c1e"), std::string::npos) << uri << ": " << message;
+        EXPECT_EQ(message.find("3a9c1e"), std::string::npos) << uri << ": " << message;
+    }
+}
+
 // How many statements the server keeps prepared for the connection, by a text they contain.
 int preparedOnServer(const std::string& database, const std::string& containing) {
     Query q(database);
