@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "platform/core/configured_limit.h"
 #include "platform/core/percent_encoding.h"
@@ -37,10 +38,7 @@ bool isRedirect(int code) {
 // Headers that carry a token: logged without their value, and never sent to another origin.
 bool isCredentialHeader(const std::string& name) {
     static constexpr std::string_view credentialHeaders[] = {"authorization", "x-sandbox-token"};
-    std::string lowerName = name;
-    for (char& c : lowerName) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string lowerName = core::asciiLower(name);
     return std::find(std::begin(credentialHeaders), std::end(credentialHeaders), lowerName) !=
            std::end(credentialHeaders);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/core/ascii_case.h"
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
@@ -19,9 +20,7 @@ namespace soap {
 namespace {
 
 bool isUtf8(std::string_view encoding) {
-    std::string lower(encoding);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = core::asciiLower(encoding);
     return lower.empty() || lower == "utf-8" || lower == "utf8";
 }
 
