@@ -5,12 +5,12 @@
 #include <libxml/xmlstring.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <new>
 
 #include "platform/core/ascii_case.h"
+#include "platform/core/percent_encoding.h"
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
@@ -210,23 +210,6 @@ XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
     return doc;
 }
 
-char hexDigit(int value) {
-    return "0123456789ABCDEF"[value & 15];
-}
-
-void appendUrlEncoded(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hexDigit(u >> 4);
-            out += hexDigit(u);
-        }
-    }
-}
-
 }  // namespace
 
 ElementSpec paramSpec(const InterfaceEntry& iface, const OperationInfo& op, const ParamInfo& param,
@@ -382,10 +365,10 @@ std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) 
         }
         if (!fields.empty())
             fields += '&';
-        appendUrlEncoded(fields, param.name);
+        fields += core::percentEncoded(param.name);
         fields += '=';
         if (args[i].present)
-            appendUrlEncoded(fields, scalarText(param.type, args[i].data));
+            fields += core::percentEncoded(scalarText(param.type, args[i].data));
     }
     return fields;
 }
