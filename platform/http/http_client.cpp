@@ -3,12 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/configured_limit.h"
+#include "platform/core/errors.h"
+#include "platform/core/whole_file.h"
 
 namespace http {
 
@@ -28,12 +28,12 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string readWholeFile(const std::string& path, const char* what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw TransportError(std::string("Cannot read the ") + what + " file " + path);
+std::string readCredentialFile(const std::string& path, const char* what) {
+    try {
+        return core::readWholeFile(path, kMaxCredentialFileBytes);
+    } catch (const core::Error& e) {
+        throw TransportError(std::string("Cannot read the ") + what + " file: " + e.what());
     }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool looksLikePem(const std::string& text) {
@@ -193,7 +193,7 @@ struct Client::Impl {
         }
         if (!tls.pfxContent.empty() || !tls.pfxFile.empty()) {
             blobs.certificate =
-                !tls.pfxContent.empty() ? tls.pfxContent : readWholeFile(tls.pfxFile, "PFX");
+                !tls.pfxContent.empty() ? tls.pfxContent : readCredentialFile(tls.pfxFile, "PFX");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
             setOption(curl, CURLOPT_SSLCERTTYPE, "P12");
             setOption(curl, CURLOPT_KEYPASSWD, tls.pfxPassword.c_str());
@@ -202,14 +202,14 @@ struct Client::Impl {
         if (!tls.certificateText.empty() || !tls.certificateFile.empty()) {
             blobs.certificate = !tls.certificateText.empty()
                                     ? tls.certificateText
-                                    : readWholeFile(tls.certificateFile, "certificate");
+                                    : readCredentialFile(tls.certificateFile, "certificate");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
             setOption(curl, CURLOPT_SSLCERTTYPE, looksLikePem(blobs.certificate) ? "PEM" : "DER");
         }
         if (!tls.privateKeyText.empty() || !tls.privateKeyFile.empty()) {
             blobs.privateKey = !tls.privateKeyText.empty()
                                    ? tls.privateKeyText
-                                   : readWholeFile(tls.privateKeyFile, "private key");
+                                   : readCredentialFile(tls.privateKeyFile, "private key");
             setBlob(curl, CURLOPT_SSLKEY_BLOB, blobs.privateKey);
             setOption(curl, CURLOPT_SSLKEYTYPE, looksLikePem(blobs.privateKey) ? "PEM" : "DER");
             if (!tls.privateKeyPassword.empty()) {
