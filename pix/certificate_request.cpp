@@ -62,10 +62,6 @@ void TPixCDOpenSSL::loadPrivateKeyFile(const std::string& path, const std::strin
     loadPrivateKey(pem, password);
 }
 
-bool TPixCDOpenSSL::hasPrivateKey() const {
-    return key_->pkey != nullptr;
-}
-
 std::string TPixCDOpenSSL::certificateRequest(const Subject& subject) const {
     if (key_->pkey == nullptr) {
         throw pix::PixException("Chave Privada não carregada");
