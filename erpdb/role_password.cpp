@@ -1,7 +1,6 @@
 #include "erpdb/role_password.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "platform/core/errors.h"
+#include "platform/core/hex_text.h"
+#include "platform/db/oracle/sha256_hex.h"
 
 namespace erpdb {
 namespace {
@@ -20,16 +21,6 @@ std::vector<unsigned char> randomBytes(size_t count) {
         throw core::Error("The system's random source is not available");
     }
     return bytes;
-}
-
-std::string hex(const unsigned char* data, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < size; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
 }
 
 }  // namespace
@@ -49,15 +40,12 @@ std::string newRolePassword() {
 
 std::string newSalt() {
     const std::vector<unsigned char> bytes = randomBytes(16);
-    return hex(bytes.data(), bytes.size());
+    return core::lowerHex(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string passwordHash(const std::string& salt, const std::string& password) {
-    const std::string data = salt + password;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    return hex(digest, length);
+    return db::oracle::sha256Hex(salt + password);
 }
 
 void writePrivateFile(const std::filesystem::path& file, const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
@@ -9,15 +10,6 @@
 namespace {
 
 constexpr const char* kDatabaseName = "Data_Base";
-
-std::string asciiUpper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ std::string DescricaoEmpresa(double codigoEmpresa) {
     query.setSql("select RAZAO_SOCIAL NOME from VORTA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
     query.paramByName("empresa").setAsFloat(codigoEmpresa);
     query.open();
-    return asciiUpper(query.fieldByName("NOME").asString());
+    return core::asciiUpper(query.fieldByName("NOME").asString());
 }
 
 std::string NomeArquivoExportacao() {

@@ -26,6 +26,14 @@ void runBlock(db::Query& query, const std::string& sql) {
     query.execSql();
 }
 
+// Makes `company` the current company of the session that `query` runs on.
+void setCurrentCompany(db::Query& query, double company) {
+    query.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
+    query.prepare();
+    query.paramByName("empresa").setAsFloat(company);
+    query.execSql();
+}
+
 }  // namespace
 
 db::ParamList designTimeParams(const LibrarySettings& settings) {
@@ -81,16 +89,11 @@ void TDataModule_Library::Database1AfterConnect(db::Database& Sender) {
     db::Query query("Data_Base");
     runBlock(query, libraryRoleStatement(settings_));
     runBlock(query, "BEGIN VORTA.SET_NLS_PARAMETERS; END;");
-    query.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
-    query.prepare();
     const auto company = core::parseFloat(Sender.params().value("DEFAULT COMPANY").value_or(""));
-    query.paramByName("empresa").setAsFloat(company.value_or(1));
-    query.execSql();
+    setCurrentCompany(query, company.value_or(1));
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa) {
     db::Query query("Data_Base");
-    query.setSql("BEGIN VORTA.PKG_VORTA.SET_EMPRESA(:empresa); END;");
-    query.paramByName("empresa").setAsFloat(codigo_empresa);
-    query.execSql();
+    setCurrentCompany(query, codigo_empresa);
 }

@@ -402,7 +402,6 @@ void TF_ConsultaPedidos::B_ExportarExcelClick(QObject*) {
         return;
     }
     cxGrid1->collapseAll();
-    cxGrid1->setFocusedView(*DTVPedido);
     ExportarGridExcel(*cxGrid1);
 }
 

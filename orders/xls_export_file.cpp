@@ -1,6 +1,6 @@
 #include "orders/xls_export_file.h"
 
-#include <cctype>
+#include "platform/core/ascii_case.h"
 
 std::optional<std::string> xlsExportFile(const std::string& chosen) {
     const std::string::size_type nameStart = chosen.find_last_of('/') + 1;
@@ -8,10 +8,7 @@ std::optional<std::string> xlsExportFile(const std::string& chosen) {
     if (dot == std::string::npos || dot < nameStart) {
         return std::nullopt;
     }
-    std::string extension = chosen.substr(dot);
-    for (char& c : extension) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    const std::string extension = core::asciiUpper(chosen.substr(dot));
     if (extension != ".XLS" && extension != ".XLSX") {
         return std::nullopt;
     }

@@ -5,9 +5,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/core/whole_file.h"
+#include "platform/http/http_client.h"
 #include "platform/pix/pix_client.h"
 
 struct TPixCDOpenSSL::Key {
@@ -54,16 +53,13 @@ void TPixCDOpenSSL::loadPrivateKey(const std::string& pem, const std::string& pa
 }
 
 void TPixCDOpenSSL::loadPrivateKeyFile(const std::string& path, const std::string& password) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw pix::PixException("Arquivo não encontrado: " + path);
+    std::string pem;
+    try {
+        pem = core::readWholeFile(path, http::kMaxCredentialFileBytes);
+    } catch (const core::Error& e) {
+        throw pix::PixException(e.what());
     }
-    loadPrivateKey({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
-                   password);
-}
-
-bool TPixCDOpenSSL::hasPrivateKey() const {
-    return key_->pkey != nullptr;
+    loadPrivateKey(pem, password);
 }
 
 std::string TPixCDOpenSSL::certificateRequest(const Subject& subject) const {

@@ -15,7 +15,6 @@ class TPixCDOpenSSL {
     // a private key.
     void loadPrivateKey(const std::string& pem, const std::string& password = "");
     void loadPrivateKeyFile(const std::string& path, const std::string& password = "");
-    bool hasPrivateKey() const;
 
     struct Subject {
         std::string commonName;

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/guard.h"
@@ -77,7 +78,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
 }
 
 std::string TF_PesquisaGlobal::searchValue() const {
-    const std::string text = trimBlanksAndControls(asciiUpper(Word_Search->text().toStdString()));
+    const std::string text =
+        trimBlanksAndControls(core::asciiUpper(Word_Search->text().toStdString()));
     if (RadioButton2->isChecked()) {
         return text + "%";
     }

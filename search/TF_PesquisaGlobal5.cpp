@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/core/ascii_case.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/popup_menu.h"
@@ -20,7 +21,7 @@ namespace search {
 namespace {
 
 bool isRowid(const std::string& name) {
-    return asciiUpper(name) == "ROWID";
+    return core::asciiUpper(name) == "ROWID";
 }
 
 }  // namespace

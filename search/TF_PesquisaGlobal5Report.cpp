@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
@@ -189,7 +190,7 @@ void TF_PesquisaGlobal5Report::prepareControls() {
     const bool multi = p.utilizaMultiplasSelecao;
     pnlMultiplasSelecao->setVisible(multi);
     cxGrid1DBTableView1->columns()[kSelectionColumn].visible = multi;
-    if (p.nomeCampoAtivo.empty() && asciiUpper(p.Sql).find("ATIVO") != std::string::npos) {
+    if (p.nomeCampoAtivo.empty() && core::asciiUpper(p.Sql).find("ATIVO") != std::string::npos) {
         p.nomeCampoAtivo = "ATIVO";
     }
     const bool active = !p.nomeCampoAtivo.empty();
@@ -224,10 +225,10 @@ void TF_PesquisaGlobal5Report::bindColumns() {
     int selectionEntry = -1;
     for (int i = 0; i < ComboBox1->count(); ++i) {
         const std::string name = ComboBox1->itemText(i).toStdString();
-        if (asciiUpper(name) == p.nomeCampoAtivo) {
+        if (core::asciiUpper(name) == p.nomeCampoAtivo) {
             activeEntry = i;
         }
-        if (multi && asciiUpper(name) == "SEL") {
+        if (multi && core::asciiUpper(name) == "SEL") {
             selectionEntry = i;
         }
         const size_t column = static_cast<size_t>(multi ? i : i + 1);

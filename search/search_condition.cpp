@@ -1,28 +1,9 @@
 #include "search/search_condition.h"
 
+#include "platform/core/ascii_case.h"
 #include "search/sql_literal.h"
 
 namespace search {
-
-std::string asciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::string trimBlanksAndControls(std::string_view text) {
     const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
@@ -41,9 +22,9 @@ FoldedSearch foldCase(std::string_view fieldName, std::string_view typed, CaseMo
     const std::string column = sqlQuotedIdentifier(fieldName);
     switch (mode) {
         case CaseMode::Maiusculas:
-            return {"UPPER(" + column + ")", asciiUpper(typed)};
+            return {"UPPER(" + column + ")", core::asciiUpper(typed)};
         case CaseMode::Minusculas:
-            return {"LOWER(" + column + ")", asciiLower(typed)};
+            return {"LOWER(" + column + ")", core::asciiLower(typed)};
         case CaseMode::Identico:
             break;
     }

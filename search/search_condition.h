@@ -8,10 +8,6 @@ namespace search {
 // The case modes of the search panel ("&Maiúsculas", "Mi&núsculas", "&Idêntico").
 enum class CaseMode { Maiusculas, Minusculas, Identico };
 
-// Only the 26 unaccented Latin letters change; every other character is kept as typed.
-std::string asciiUpper(std::string_view text);
-std::string asciiLower(std::string_view text);
-
 // The text without leading and trailing blanks and control characters.
 std::string trimBlanksAndControls(std::string_view text);
 

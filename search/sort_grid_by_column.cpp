@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/ui/busy_cursor.h"
@@ -86,7 +87,7 @@ class ParamValues {
 }  // namespace
 
 std::string sortedStatementText(std::string_view text, std::string_view fieldName) {
-    const std::string lower = asciiLower(text);
+    const std::string lower = core::asciiLower(text);
     const long length = static_cast<long>(text.size());
     const long where = positionOf(lower, "where");
     const long orderBy = positionOf(lower, "order by");

@@ -1,15 +1,22 @@
 #include "platform/core/percent_encoding.h"
 
-#include <cctype>
-
 namespace core {
+namespace {
+
+// ASCII's letters and digits only: the C library's classes follow the process locale, which
+// in a Latin-1 locale would leave accented bytes unencoded.
+bool isUnreserved(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
+}  // namespace
 
 std::string percentEncoded(std::string_view text, std::string_view alsoKept) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' ||
-            alsoKept.find(static_cast<char>(c)) != std::string_view::npos) {
+        if (isUnreserved(c) || alsoKept.find(static_cast<char>(c)) != std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
-#include "platform/db/text_compare.h"
 
 namespace db {
 
@@ -40,7 +40,7 @@ Connection& Session::connection(Handle handle) const {
 
 Database& Session::database(std::string_view name) const {
     for (Database* d : databases_) {
-        if (equalsIgnoreCase(d->name(), name)) {
+        if (core::equalsIgnoringAsciiCase(d->name(), name)) {
             return *d;
         }
     }
@@ -49,7 +49,7 @@ Database& Session::database(std::string_view name) const {
 
 void Session::add(Database& database) {
     for (Database* d : databases_) {
-        if (equalsIgnoreCase(d->name(), database.name())) {
+        if (core::equalsIgnoringAsciiCase(d->name(), database.name())) {
             throw DatabaseError("Duplicate database name '" + database.name() + "'");
         }
     }
@@ -92,11 +92,11 @@ const Session* Engine::ownerOf(Handle handle) const {
 }
 
 void Engine::registerDriver(const std::string& name, std::shared_ptr<Driver> driver) {
-    drivers_[asciiLower(name)] = std::move(driver);
+    drivers_[core::asciiLower(name)] = std::move(driver);
 }
 
 Driver& Engine::driver(std::string_view name) const {
-    auto it = drivers_.find(asciiLower(name));
+    auto it = drivers_.find(core::asciiLower(name));
     if (it == drivers_.end()) {
         throw DatabaseError("Driver '" + std::string(name) + "' not found");
     }

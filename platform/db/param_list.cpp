@@ -1,6 +1,6 @@
 #include "platform/db/param_list.h"
 
-#include "platform/db/text_compare.h"
+#include "platform/core/ascii_case.h"
 #include "platform/db/text_lines.h"
 
 namespace db {
@@ -17,7 +17,7 @@ std::optional<std::string> ParamList::value(std::string_view name) const {
     for (const std::string& line : lines_) {
         const size_t eq = line.find('=');
         if (eq != std::string::npos &&
-            equalsIgnoreCase(std::string_view(line).substr(0, eq), name)) {
+            core::equalsIgnoringAsciiCase(std::string_view(line).substr(0, eq), name)) {
             return line.substr(eq + 1);
         }
     }

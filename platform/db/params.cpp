@@ -1,7 +1,7 @@
 #include "platform/db/params.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
-#include "platform/db/text_compare.h"
 
 namespace db {
 
@@ -19,7 +19,7 @@ void Param::assign(ParamType type, core::Variant value) {
 
 Param* Params::find(std::string_view name) {
     for (auto& p : items_) {
-        if (equalsIgnoreCase(p->name(), name)) {
+        if (core::equalsIgnoringAsciiCase(p->name(), name)) {
             return p.get();
         }
     }

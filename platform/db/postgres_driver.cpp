@@ -1,10 +1,9 @@
 #include "platform/db/postgres_driver.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <map>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/sql_param_names.h"
@@ -23,11 +22,8 @@ using postgres::TypeId;
 // kept statement behind.
 bool isQuery(const std::string& sql) {
     const size_t start = sql.find_first_not_of(" \t\r\n(");
-    return start != std::string::npos && sql.size() - start >= 6 &&
-           std::equal(
-               sql.begin() + static_cast<std::ptrdiff_t>(start),
-               sql.begin() + static_cast<std::ptrdiff_t>(start) + 6, "SELECT",
-               [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return start != std::string::npos &&
+           core::startsWithIgnoringAsciiCase(std::string_view(sql).substr(start), "SELECT");
 }
 
 FieldType fieldTypeOf(TypeId type) {

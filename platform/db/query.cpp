@@ -1,10 +1,10 @@
 #include "platform/db/query.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
 #include "platform/db/engine.h"
 #include "platform/db/sql_param_names.h"
-#include "platform/db/text_compare.h"
 
 namespace db {
 
@@ -214,7 +214,7 @@ void Query::moveTo(size_t row) {
 
 Field* Query::findField(std::string_view name) {
     for (auto& f : fields_) {
-        if (equalsIgnoreCase(f->fieldName(), name)) {
+        if (core::equalsIgnoringAsciiCase(f->fieldName(), name)) {
             return f.get();
         }
     }

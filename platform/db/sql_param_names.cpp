@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/db/text_compare.h"
+#include "platform/core/ascii_case.h"
 
 namespace db {
 namespace {
@@ -63,7 +63,7 @@ void scanParams(std::string_view sql, Found found) {
 // The position of `name` in `names`, matched without regard to case; names.size() if absent.
 size_t indexOf(const std::vector<std::string>& names, std::string_view name) {
     size_t k = 0;
-    while (k < names.size() && !equalsIgnoreCase(names[k], name)) {
+    while (k < names.size() && !core::equalsIgnoringAsciiCase(names[k], name)) {
         ++k;
     }
     return k;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/oracle_functions.h"
 #include "platform/db/statement_time_limit.h"
@@ -52,8 +53,7 @@ bool onlyTrivia(std::string_view tail) {
 }
 
 FieldType declaredType(const char* decl) {
-    std::string d = decl ? decl : "";
-    std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string d = core::asciiUpper(decl ? decl : "");
     auto has = [&](const char* word) { return d.find(word) != std::string::npos; };
     if (has("DATE") || has("TIME")) {
         return FieldType::DateTime;

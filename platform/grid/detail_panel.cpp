@@ -1,6 +1,5 @@
 #include "platform/grid/detail_panel.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -42,13 +41,11 @@ class LinesTable : public QTableView {
 
 }  // namespace
 
-DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::function<void()> focused,
-                         QWidget* parent)
+DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, QWidget* parent)
     : QWidget(parent),
       view_(view),
       table_(new LinesTable(this)),
-      model_(new DetailModel(view, std::move(rows), this)),
-      focused_(std::move(focused)) {
+      model_(new DetailModel(view, std::move(rows), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 0, 2);
     layout->setSpacing(0);
@@ -80,7 +77,6 @@ DetailPanel::DetailPanel(TableView& view, std::vector<size_t> rows, std::functio
             view_.onKeyDown(view_, key, modifiers);
         }
     });
-    table_->installEventFilter(this);
     // The row that holds the panel is sized to fit it; the lines take what the footer leaves.
     table_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     layout->addWidget(table_);
@@ -122,13 +118,6 @@ int DetailPanel::preferredHeight() const {
 
 QSize DetailPanel::sizeHint() const {
     return {QWidget::sizeHint().width(), preferredHeight()};
-}
-
-bool DetailPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == table_ && event->type() == QEvent::FocusIn && focused_) {
-        focused_();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace grid

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <vector>
 
 class QTableView;
@@ -15,8 +14,7 @@ class TableView;
 // The lines of one expanded master row: the detail view's own header, rows and footer.
 class DetailPanel : public QWidget {
   public:
-    DetailPanel(TableView& view, std::vector<size_t> rows, std::function<void()> focused,
-                QWidget* parent);
+    DetailPanel(TableView& view, std::vector<size_t> rows, QWidget* parent);
 
     QTableView& table() const { return *table_; }
     DetailModel& model() const { return *model_; }
@@ -26,15 +24,11 @@ class DetailPanel : public QWidget {
     // The tree sizes the row that holds the panel by this hint too: the panel's own height.
     QSize sizeHint() const override;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     TableView& view_;
     QTableView* table_;
     DetailModel* model_;
     FooterBar* footer_ = nullptr;
-    std::function<void()> focused_;
 };
 
 }  // namespace grid

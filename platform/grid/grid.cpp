@@ -202,8 +202,7 @@ void Grid::attachPanel(const QModelIndex& recordIndex) {
     if (!detail_ || panels_.count(row)) {
         return;
     }
-    auto* panel = new DetailPanel(
-        *detail_, detailRowsOf(row), [this] { setFocusedView(*detail_); }, tree_->viewport());
+    auto* panel = new DetailPanel(*detail_, detailRowsOf(row), tree_->viewport());
     panels_[row] = panel;
     const QModelIndex detailIndex = model_->index(0, 0, recordIndex);
     tree_->setIndexWidget(detailIndex, panel);
@@ -219,9 +218,6 @@ void Grid::detachPanel(size_t masterDataRow) {
     }
     DetailPanel* panel = it->second;
     panels_.erase(it);
-    if (focusedView_ == detail_.get()) {
-        focusedView_ = &master_;
-    }
     // The tree lets go of the panel at once, so that it no longer places it, and deletes it
     // once the current event is over: the panel may be what sent it.
     panel->hide();
@@ -234,9 +230,6 @@ void Grid::clearPanels() {
         panel->deleteLater();
     }
     panels_.clear();
-    if (focusedView_ != &master_) {
-        focusedView_ = &master_;
-    }
 }
 
 std::optional<int> Grid::rowHeight(const QModelIndex& index) const {
@@ -246,10 +239,6 @@ std::optional<int> Grid::rowHeight(const QModelIndex& index) const {
     }
     auto it = panels_.find(node.id);
     return it == panels_.end() ? 0 : it->second->preferredHeight();
-}
-
-void Grid::setFocusedView(TableView& view) {
-    focusedView_ = &view;
 }
 
 std::optional<RowRef> Grid::focusedRow() const {

@@ -42,10 +42,6 @@ class Grid : public QWidget {
     // Applies a change of columns, footers or styles made after construction.
     void refreshLayout();
 
-    // The view that has (or last had) the focus: the master, or the detail of an expanded row.
-    TableView& focusedView() const { return *focusedView_; }
-    void setFocusedView(TableView& view);
-
     // Incremented on every rebuild of the rows; RowRefs of another generation are refused.
     std::uint64_t generation() const { return generation_; }
     std::optional<RowRef> focusedRow() const;
@@ -93,7 +89,6 @@ class Grid : public QWidget {
 
     TableView master_{"master"};
     std::unique_ptr<TableView> detail_;
-    TableView* focusedView_ = &master_;
     std::map<TableView*, std::pair<db::Query*, int>> links_;
     MasterModel* model_;
     GridTreeView* tree_;

@@ -152,11 +152,6 @@ void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex&
     grid_.followFocus(current);
 }
 
-void GridTreeView::focusInEvent(QFocusEvent* event) {
-    grid_.setFocusedView(grid_.masterView());
-    QTreeView::focusInEvent(event);
-}
-
 QRect GridTreeView::visualRect(const QModelIndex& index) const {
     const QRect rect = placedRect(index);
     // The first column's own cell on a row of lines may have no width at all: the column can

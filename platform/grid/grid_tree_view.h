@@ -28,7 +28,6 @@ class GridTreeView : public QTreeView {
     // An empty view says so, in the grid's own words.
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
   private:

@@ -3,23 +3,16 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/configured_limit.h"
+#include "platform/core/errors.h"
+#include "platform/core/whole_file.h"
 
 namespace http {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -35,12 +28,12 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string readWholeFile(const std::string& path, const char* what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw TransportError(std::string("Cannot read the ") + what + " file " + path);
+std::string readCredentialFile(const std::string& path, const char* what) {
+    try {
+        return core::readWholeFile(path, kMaxCredentialFileBytes);
+    } catch (const core::Error& e) {
+        throw TransportError(std::string("Cannot read the ") + what + " file: " + e.what());
     }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool looksLikePem(const std::string& text) {
@@ -130,7 +123,7 @@ ResponseTooLarge::ResponseTooLarge(std::size_t limit)
 
 std::optional<std::string> findHeader(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
-        if (equalsIgnoringCase(key, name)) {
+        if (core::equalsIgnoringAsciiCase(key, name)) {
             return value;
         }
     }
@@ -200,7 +193,7 @@ struct Client::Impl {
         }
         if (!tls.pfxContent.empty() || !tls.pfxFile.empty()) {
             blobs.certificate =
-                !tls.pfxContent.empty() ? tls.pfxContent : readWholeFile(tls.pfxFile, "PFX");
+                !tls.pfxContent.empty() ? tls.pfxContent : readCredentialFile(tls.pfxFile, "PFX");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
             setOption(curl, CURLOPT_SSLCERTTYPE, "P12");
             setOption(curl, CURLOPT_KEYPASSWD, tls.pfxPassword.c_str());
@@ -209,14 +202,14 @@ struct Client::Impl {
         if (!tls.certificateText.empty() || !tls.certificateFile.empty()) {
             blobs.certificate = !tls.certificateText.empty()
                                     ? tls.certificateText
-                                    : readWholeFile(tls.certificateFile, "certificate");
+                                    : readCredentialFile(tls.certificateFile, "certificate");
             setBlob(curl, CURLOPT_SSLCERT_BLOB, blobs.certificate);
             setOption(curl, CURLOPT_SSLCERTTYPE, looksLikePem(blobs.certificate) ? "PEM" : "DER");
         }
         if (!tls.privateKeyText.empty() || !tls.privateKeyFile.empty()) {
             blobs.privateKey = !tls.privateKeyText.empty()
                                    ? tls.privateKeyText
-                                   : readWholeFile(tls.privateKeyFile, "private key");
+                                   : readCredentialFile(tls.privateKeyFile, "private key");
             setBlob(curl, CURLOPT_SSLKEY_BLOB, blobs.privateKey);
             setOption(curl, CURLOPT_SSLKEYTYPE, looksLikePem(blobs.privateKey) ? "PEM" : "DER");
             if (!tls.privateKeyPassword.empty()) {

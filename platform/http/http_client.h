@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,10 @@ struct TlsSettings {
     std::string pfxPassword;
     std::string caFile;
 };
+
+// A certificate, private key or PFX file holds a few kilobytes, a long chain some tens; the
+// limit stops a wrong path (a log, a disk image) from being read into memory whole.
+inline constexpr std::uintmax_t kMaxCredentialFileBytes = 1024 * 1024;
 
 struct Request {
     std::string method = "GET";

@@ -2,9 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
+
+#include "platform/core/ascii_case.h"
 
 namespace http {
 
@@ -22,12 +22,6 @@ std::optional<std::string> part(CURLU* url, CURLUPart which, unsigned flags) {
     return value;
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 std::optional<Origin> originOf(std::string_view url) {
@@ -42,7 +36,7 @@ std::optional<Origin> originOf(std::string_view url) {
     if (!scheme || !host) {
         return std::nullopt;
     }
-    return Origin{lower(*scheme), lower(*host), port ? std::stoi(*port) : 0};
+    return Origin{core::asciiLower(*scheme), core::asciiLower(*host), port ? std::stoi(*port) : 0};
 }
 
 }  // namespace http

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 
 namespace pix {
@@ -35,18 +36,6 @@ std::string crcText(std::uint16_t crc) {
 
 bool isAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string merchantCategory(int code) {
@@ -95,7 +84,7 @@ std::string limitedText(std::string_view text, size_t maxLength, const char* wha
 // The location as field 26-25 holds it: without its "https://", which the payer's app puts back.
 std::string locationField(std::string_view url) {
     std::string_view location = url;
-    if (startsWithIgnoringCase(location, "https://")) {
+    if (core::startsWithIgnoringAsciiCase(location, "https://")) {
         location.remove_prefix(std::string_view("https://").size());
     } else if (location.find("://") != std::string_view::npos) {
         refuse("URL do payload deve usar https: " + std::string(url));

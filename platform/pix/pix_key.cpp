@@ -79,22 +79,4 @@ TipoChave detectarTipoChave(std::string_view chave) {
     return matches(chave, aleatoria) ? tchAleatoria : tchNenhuma;
 }
 
-const char* nomeTipoChave(TipoChave tipo) {
-    switch (tipo) {
-        case tchEmail:
-            return "email";
-        case tchCPF:
-            return "cpf";
-        case tchCNPJ:
-            return "cnpj";
-        case tchCelular:
-            return "celular";
-        case tchAleatoria:
-            return "aleatoria";
-        case tchNenhuma:
-            break;
-    }
-    return "nenhuma";
-}
-
 }  // namespace pix

@@ -14,6 +14,4 @@ TipoChave detectarTipoChave(std::string_view chave);
 bool validarCPF(std::string_view digits);
 bool validarCNPJ(std::string_view digits);
 
-const char* nomeTipoChave(TipoChave tipo);
-
 }  // namespace pix

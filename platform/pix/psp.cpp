@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/clock.h"
 #include "platform/core/configured_limit.h"
 #include "platform/core/percent_encoding.h"
@@ -37,10 +38,7 @@ bool isRedirect(int code) {
 // Headers that carry a token: logged without their value, and never sent to another origin.
 bool isCredentialHeader(const std::string& name) {
     static constexpr std::string_view credentialHeaders[] = {"authorization", "x-sandbox-token"};
-    std::string lowerName = name;
-    for (char& c : lowerName) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string lowerName = core::asciiLower(name);
     return std::find(std::begin(credentialHeaders), std::end(credentialHeaders), lowerName) !=
            std::end(credentialHeaders);
 }
@@ -151,7 +149,7 @@ void Psp::VerificarAutenticacao() {
         }
         if (!token.empty() && validade.days() != 0) {
             log("Autenticacao manual, validade: " + validade.format("dd/mm/yyyy hh:nn:ss"), 1);
-            setAuthenticated(std::move(token), validade, "");
+            setAuthenticated(std::move(token), validade);
         } else {
             authenticateAndNotify();
         }
@@ -166,10 +164,9 @@ void Psp::Autenticar() {
     autenticado_ = true;
 }
 
-void Psp::setAuthenticated(std::string token, core::DateTime validade, std::string refresh) {
+void Psp::setAuthenticated(std::string token, core::DateTime validade) {
     token_ = std::move(token);
     validadeToken_ = validade;
-    refreshToken_ = std::move(refresh);
     autenticado_ = true;
 }
 
@@ -361,13 +358,14 @@ void Psp::AutenticarComFormulario(const std::string& tokenUrl, std::string formB
     }
     std::string token;
     std::int64_t seconds = 0;
-    std::string refresh;
     try {
         const nlohmann::json answer = parseAnswer(body);
         const AnswerObject object(answer, "");
         token = object.text("access_token");
         seconds = object.integer("expires_in", 0, std::numeric_limits<std::int32_t>::max());
-        refresh = object.text("refresh_token");
+        // Nothing renews a token with it, but an answer that gives it as other than text is
+        // out of form all the same.
+        object.text("refresh_token");
     } catch (const InvalidAnswer&) {
         // The refusal would quote the answer, and this one holds the token.
         raise("Erro de Autenticação: resposta do serviço de token fora do formato");
@@ -379,7 +377,7 @@ void Psp::AutenticarComFormulario(const std::string& tokenUrl, std::string formB
         seconds > 0
             ? core::DateTime(core::Clock::now().days() + static_cast<double>(seconds) / 86400.0)
             : core::DateTime();
-    setAuthenticated(token, validade, refresh);
+    setAuthenticated(token, validade);
 }
 
 }  // namespace pix

@@ -73,7 +73,6 @@ class Psp {
 
     bool autenticado() const { return autenticado_; }
     const std::string& token() const { return token_; }
-    const std::string& refreshToken() const { return refreshToken_; }
     core::DateTime validadeToken() const { return validadeToken_; }
     void clearAuthentication() { autenticado_ = false; }
 
@@ -130,7 +129,7 @@ class Psp {
     // An OAuth 2.0 client-credentials exchange; on 200 the token state is taken from the
     // answer, an empty token raising "Erro de Autenticação"; any other code raises.
     void AutenticarComFormulario(const std::string& tokenUrl, std::string formBody);
-    void setAuthenticated(std::string token, core::DateTime validade, std::string refresh);
+    void setAuthenticated(std::string token, core::DateTime validade);
 
   private:
     friend class PixClient;
@@ -148,7 +147,6 @@ class Psp {
     pix::TipoChave tipoChave_ = tchNenhuma;
     bool autenticado_ = false;
     std::string token_;
-    std::string refreshToken_;
     core::DateTime validadeToken_;
     http::Client http_;
     http::Headers requestHeaders_;

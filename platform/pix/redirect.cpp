@@ -1,22 +1,12 @@
 #include "platform/pix/redirect.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/core/ascii_case.h"
 #include "platform/http/origin.h"
 #include "platform/pix/transfer.h"
 
 namespace pix {
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 std::string schemeOf(std::string_view url) {
     const auto end = url.find("://");
@@ -35,12 +25,13 @@ std::string originText(std::string_view url) {
 
 std::string redirectTarget(std::string_view previousUrl, std::string_view location) {
     const std::string target = trim(location.substr(0, location.find(';')));
-    if (startsWithIgnoringCase(target, "http://") || startsWithIgnoringCase(target, "https://") ||
-        startsWithIgnoringCase(target, "ftp://")) {
+    if (core::startsWithIgnoringAsciiCase(target, "http://") ||
+        core::startsWithIgnoringAsciiCase(target, "https://") ||
+        core::startsWithIgnoringAsciiCase(target, "ftp://")) {
         return target;
     }
     // A bare "www." name would otherwise be taken as plain http by the transport.
-    if (startsWithIgnoringCase(target, "www.")) {
+    if (core::startsWithIgnoringAsciiCase(target, "www.")) {
         return schemeOf(previousUrl) + "://" + target;
     }
     if (target.starts_with("//")) {

@@ -4,22 +4,15 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/errors.h"
 
 namespace pix {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 bool startsWithGzip(std::string_view body) {
     return body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f &&
@@ -111,7 +104,7 @@ std::string trim(std::string_view text) {
 
 std::string decodeBody(const std::string& body, std::string_view contentEncoding,
                        size_t maxInflatedBytes) {
-    const std::string encoding = lower(contentEncoding);
+    const std::string encoding = core::asciiLower(contentEncoding);
     const bool named = encoding.find("gzip") != std::string::npos ||
                        encoding.find("compress") != std::string::npos ||
                        encoding.find("deflate") != std::string::npos;

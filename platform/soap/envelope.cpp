@@ -5,11 +5,12 @@
 #include <libxml/xmlstring.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <new>
 
+#include "platform/core/ascii_case.h"
+#include "platform/core/percent_encoding.h"
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
@@ -19,9 +20,7 @@ namespace soap {
 namespace {
 
 bool isUtf8(std::string_view encoding) {
-    std::string lower(encoding);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = core::asciiLower(encoding);
     return lower.empty() || lower == "utf-8" || lower == "utf8";
 }
 
@@ -211,23 +210,6 @@ XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
     return doc;
 }
 
-char hexDigit(int value) {
-    return "0123456789ABCDEF"[value & 15];
-}
-
-void appendUrlEncoded(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hexDigit(u >> 4);
-            out += hexDigit(u);
-        }
-    }
-}
-
 }  // namespace
 
 ElementSpec paramSpec(const InterfaceEntry& iface, const OperationInfo& op, const ParamInfo& param,
@@ -383,10 +365,10 @@ std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) 
         }
         if (!fields.empty())
             fields += '&';
-        appendUrlEncoded(fields, param.name);
+        fields += core::percentEncoded(param.name);
         fields += '=';
         if (args[i].present)
-            appendUrlEncoded(fields, scalarText(param.type, args[i].data));
+            fields += core::percentEncoded(scalarText(param.type, args[i].data));
     }
     return fields;
 }

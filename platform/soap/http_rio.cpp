@@ -1,5 +1,6 @@
 #include "platform/soap/http_rio.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/scalar_kinds.h"
@@ -14,9 +15,7 @@ std::string charsetOf(const http::Headers& headers) {
     const auto contentType = http::findHeader(headers, "Content-Type");
     if (!contentType)
         return {};
-    std::string lower = *contentType;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = core::asciiLower(*contentType);
     const auto at = lower.find("charset=");
     if (at == std::string::npos)
         return {};

@@ -23,7 +23,6 @@ class HttpRio {
   public:
     explicit HttpRio(std::string url = {}, std::unique_ptr<Transport> transport = nullptr);
 
-    void setUrl(std::string url) { url_ = std::move(url); }
     const std::string& url() const { return url_; }
     void setProxy(http::Proxy proxy) { settings_.proxy = std::move(proxy); }
     void setConnectTimeout(std::chrono::milliseconds timeout) {

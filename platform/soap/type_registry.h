@@ -86,7 +86,6 @@ class TypeRegistry {
                                   std::string_view property, std::string_view attributeText);
 
     const std::vector<TypeEntry>& entries() const { return entries_; }
-    const std::vector<PropertyNameEntry>& propertyNames() const { return propertyNames_; }
     TypeCounts countsFor(std::string_view module) const;
     std::vector<std::string> modules() const;  // in order of first registration
 

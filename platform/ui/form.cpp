@@ -135,7 +135,7 @@ void Form::setModalResult(ModalResult result) {
     }
 }
 
-void Form::closeModal() {
+std::optional<CloseAction> Form::askToClose() {
     bool allowed = false;
     CloseAction action = CloseAction::Hide;
     const bool completed = guarded(this, [&] {
@@ -144,11 +144,19 @@ void Form::closeModal() {
             closing(action);
         }
     });
-    if (!completed || !allowed || action == CloseAction::None) {
+    if (!completed || !allowed) {
+        return std::nullopt;
+    }
+    return action;
+}
+
+void Form::closeModal() {
+    const std::optional<CloseAction> action = askToClose();
+    if (!action || *action == CloseAction::None) {
         modalResult_ = ModalResult::None;
         return;
     }
-    releaseAfterModal_ = action == CloseAction::Free;
+    releaseAfterModal_ = *action == CloseAction::Free;
     endModal();
 }
 
@@ -226,18 +234,11 @@ void Form::closeEvent(QCloseEvent* event) {
         }
         return;
     }
-    bool allowed = false;
-    CloseAction action = CloseAction::Hide;
-    const bool completed = guarded(this, [&] {
-        allowed = closeQuery();
-        if (allowed) {
-            closing(action);
-        }
-    });
-    if (!completed || !allowed) {
+    const std::optional<CloseAction> action = askToClose();
+    if (!action) {
         return;
     }
-    switch (action) {
+    switch (*action) {
         case CloseAction::None:
             return;
         case CloseAction::Hide:

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/types.h"
 
@@ -104,6 +105,9 @@ class Form : public QWidget {
     friend struct detail::FormAccess;
 
     void applyFrame();
+    // closeQuery(), then closing(action) when it allows, inside the guard: the action when the
+    // form may close, nothing when closeQuery() refused or an error stopped either.
+    std::optional<CloseAction> askToClose();
     void closeModal();
     void endModal();
     void runDestroying();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/format_settings.h"
 
 namespace xls {
@@ -144,20 +145,6 @@ std::string numberSection(std::string_view section) {
     return out.finish();
 }
 
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < prefix.size(); ++k) {
-        const char a = text[at + k];
-        const char lower = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
-        if (lower != prefix[k]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string numberFormatCode(std::string_view displayFormat) {
@@ -181,10 +168,10 @@ std::string dateFormatCode(std::string_view displayFormat) {
     std::size_t i = 0;
     while (i < displayFormat.size()) {
         const char c = displayFormat[i];
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const char lower = core::asciiLower(c);
         if (c == '\'' || c == '"') {
             i = copyQuoted(displayFormat, i, out);
-        } else if (startsWithNoCase(displayFormat, i, "am/pm")) {
+        } else if (core::startsWithIgnoringAsciiCase(displayFormat.substr(i), "am/pm")) {
             out.code("AM/PM");
             i += 5;
         } else if (lower == 'n') {

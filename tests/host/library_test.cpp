@@ -131,6 +131,20 @@ TEST_F(LibraryTest, AHandleOfAnotherSessionIsRefused) {
     db::Engine::instance().destroySession(other);
 }
 
+TEST_F(LibraryTest, SetEmpresaMakesTheCompanyCurrentForTheSession) {
+    const auto currentCompany = [] {
+        db::Query company("Data_Base");
+        company.setSql("select VORTA.PKG_VORTA.Get_Empresa EMPRESA from dual");
+        company.open();
+        return company.field(0).asFloat();
+    };
+    EXPECT_EQ(currentCompany(), 1);  // the connection's own step, from DEFAULT COMPANY
+    for (const double code : {2.0, 37.0, 1.0}) {
+        DataModule_Library->SetEmpresa(code);
+        EXPECT_EQ(currentCompany(), code);
+    }
+}
+
 TEST_F(LibraryTest, ConnectStepsRunOnlyWhenDatabase1ConnectsByItself) {
     int connects = 0;
     auto steps = database1().afterConnect;

@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 
 namespace db::oracle {
@@ -56,14 +57,6 @@ void encode(char32_t c, std::string& out) {
     }
 }
 
-char asciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // ASCII, most of what a name holds, changes case without the locale's tables: a search over
 // every client applies this to each row.
 template <typename Map, typename AsciiMap>
@@ -92,11 +85,11 @@ std::string mapLetters(std::string_view text, Map map, AsciiMap ascii) {
 }  // namespace
 
 std::string toUpperText(std::string_view text) {
-    return mapLetters(text, towupper_l, asciiUpper);
+    return mapLetters(text, towupper_l, [](char c) { return core::asciiUpper(c); });
 }
 
 std::string toLowerText(std::string_view text) {
-    return mapLetters(text, towlower_l, asciiLower);
+    return mapLetters(text, towlower_l, [](char c) { return core::asciiLower(c); });
 }
 
 }  // namespace db::oracle

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/ascii_case.h"
+
 namespace db::oracle {
 namespace {
 
@@ -217,9 +219,9 @@ TranslatedExpr numberCall(const std::string& name, const std::string& distinct,
     Program p = programOf(args[0]);
     for (size_t i = 1; i < args.size(); ++i)
         append(p, programOf(args[i]));
-    std::string step = name == "TO_NUMBER" ? "number" : name == "MOD" ? "mod" : name;
-    std::transform(step.begin(), step.end(), step.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string step = name == "TO_NUMBER" ? "number"
+                       : name == "MOD"     ? "mod"
+                                           : core::asciiLower(name);
     if (name == "ROUND" || name == "TRUNC")
         step += std::to_string(args.size());
     p.steps.push_back(step);

@@ -1,9 +1,9 @@
 #include "platform/db/oracle/oracle_calendar.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/oracle/oracle_dates.h"
 
 namespace db::oracle {
@@ -41,7 +41,7 @@ std::string upperFormat(std::string_view format) {
     std::string out;
     for (char c : format) {
         if (c != ' ')
-            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            out += core::asciiUpper(c);
     }
     return out;
 }

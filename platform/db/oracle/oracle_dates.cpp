@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/core/ascii_case.h"
+
 namespace db::oracle {
 
 int daysInMonth(int year, int month) {
@@ -29,13 +31,7 @@ constexpr std::array<std::string_view, 18> elements = {
 
 std::string_view matchElement(std::string_view rest) {
     for (std::string_view e : elements) {
-        if (rest.size() < e.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < e.size() && same; ++i) {
-            same = std::toupper(static_cast<unsigned char>(rest[i])) == e[i];
-        }
-        if (same)
+        if (core::startsWithIgnoringAsciiCase(rest, e))
             return e;
     }
     return {};
@@ -165,8 +161,7 @@ ParsedDate parseDate(std::string_view text, std::string_view model) {
             return mismatch;
         i += e.size();
         if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
-            afternoon =
-                at < text.size() && std::toupper(static_cast<unsigned char>(text[at])) == 'P';
+            afternoon = at < text.size() && core::asciiUpper(text[at]) == 'P';
             twelveHour = true;
             at += e.size();
             continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/ascii_case.h"
+
 namespace db::oracle {
 namespace {
 
@@ -47,13 +49,13 @@ bool isDigitSlot(char c) {
 
 std::optional<NumberModel> parseModel(std::string_view model, NumericCharacters marks) {
     NumberModel m;
-    if (model.size() >= 2 && std::toupper(model[0]) == 'F' && std::toupper(model[1]) == 'M') {
+    if (core::startsWithIgnoringAsciiCase(model, "FM")) {
         m.fillMode = true;
         model.remove_prefix(2);
     }
     m.width = model.size();
     for (char raw : model) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+        const char c = core::asciiUpper(raw);
         if (c == '0' || c == '9') {
             (m.hasPoint ? m.fractionPart : m.integerPart) += c;
         } else if ((c == ',' || c == 'G') && !m.hasPoint) {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/like_bounds.h"
 #include "platform/db/oracle/number_sql.h"
@@ -87,13 +87,7 @@ class Translator {
     // `word` is given in upper case; the token may be written in any case.
     bool isWord(std::string_view word, size_t ahead = 0) const {
         const Token& t = peek(ahead);
-        if (t.kind != TokenKind::Word || t.text.size() != word.size())
-            return false;
-        for (size_t i = 0; i < word.size(); ++i) {
-            if (std::toupper(static_cast<unsigned char>(t.text[i])) != word[i])
-                return false;
-        }
-        return true;
+        return t.kind == TokenKind::Word && core::equalsIgnoringAsciiCase(t.text, word);
     }
     bool isSymbol(std::string_view symbol, size_t ahead = 0) const {
         const Token& t = peek(ahead);

@@ -1,7 +1,6 @@
 #include "platform/db/oracle/postgres_target.h"
 
-#include <algorithm>
-
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/postgres_support.h"
 #include "platform/db/oracle/sql_tokenizer.h"
@@ -322,9 +321,7 @@ std::string PostgresTarget::functionCall(const std::string& name, const std::str
     }
     if (name == "GREATEST" || name == "LEAST") {
         requireArgs(name, args, 2, 255);
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        return nullWhenAnyNull(lower + "(" + joinedArgs(args) + ")", args);
+        return nullWhenAnyNull(core::asciiLower(name) + "(" + joinedArgs(args) + ")", args);
     }
     if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
         requireArgs(name, args, 1, 2);

@@ -2,19 +2,18 @@
 
 #include <openssl/evp.h>
 
+#include "platform/core/errors.h"
+#include "platform/core/hex_text.h"
+
 namespace db::oracle {
 
 std::string sha256Hex(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        throw core::Error("The cryptography library cannot compute SHA-256");
     }
-    return out;
+    return core::lowerHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 }  // namespace db::oracle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 
 namespace db::oracle {
@@ -179,10 +180,7 @@ std::vector<Token> tokenize(std::string_view sql) {
 }
 
 std::string upper(std::string_view word) {
-    std::string result(word);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
+    return core::asciiUpper(word);
 }
 
 std::string quoted(std::string_view text, char quote) {

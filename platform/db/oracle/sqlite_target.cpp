@@ -1,7 +1,6 @@
 #include "platform/db/oracle/sqlite_target.h"
 
-#include <algorithm>
-
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/sql_tokenizer.h"
@@ -176,9 +175,7 @@ std::string SqliteTarget::functionCall(const std::string& name, const std::strin
     }
     if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
         requireArgs(name, args, 1, 2);
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        return "nullif(" + lower + "(" + joinedArgs(args) + "), '')";
+        return "nullif(" + core::asciiLower(name) + "(" + joinedArgs(args) + "), '')";
     }
     for (const Mapping& m : mappings) {
         if (name != m.oracle)

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -306,6 +308,36 @@ TEST(HttpClientErrors, RaisesTransportErrorForAMissingCredentialFile) {
     tls.certificateFile = (pki().folder() / "missing.pem").string();
     client.setTls(tls);
     EXPECT_THROW(client.send({"GET", "https://127.0.0.1:1/", {}, "", ""}), http::TransportError);
+}
+
+TEST(HttpClientErrors, RefusesACredentialFilePastTheLimitBeforeConnecting) {
+    const std::filesystem::path oversized = pki().folder() / "oversized.pem";
+    {
+        std::ofstream out(oversized, std::ios::binary);
+        out << std::string(http::kMaxCredentialFileBytes + 1, 'A');
+        ASSERT_TRUE(out.flush()) << "writing " << oversized;
+    }
+    struct Case {
+        const char* name;
+        std::string http::TlsSettings::*file;
+    };
+    const Case cases[] = {{"certificate", &http::TlsSettings::certificateFile},
+                          {"private key", &http::TlsSettings::privateKeyFile},
+                          {"PFX", &http::TlsSettings::pfxFile}};
+    for (const Case& c : cases) {
+        http::Client client;
+        http::TlsSettings tls = trustingTestCa();
+        tls.*c.file = oversized.string();
+        client.setTls(tls);
+        try {
+            client.send(
+                {"GET", "https://127.0.0.1:" + std::to_string(closedPort()) + "/", {}, "", ""});
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const http::TransportError& e) {
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
 }
 
 // Mutual TLS: every way of giving the client credentials reaches the server.

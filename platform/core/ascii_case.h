@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Case folding of the 26 unaccented Latin letters only, whatever the process locale says:
+// names, keywords, header fields and hex digits compare this way. Every other byte, UTF-8
+// sequences included, is kept as it is.
+constexpr char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string asciiUpper(std::string_view text);
+std::string asciiLower(std::string_view text);
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
+
+}  // namespace core

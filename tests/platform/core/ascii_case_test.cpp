@@ -1,0 +1,57 @@
+#include "platform/core/ascii_case.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct FoldCase {
+    std::string text;
+    std::string upper;
+    std::string lower;
+};
+
+TEST(AsciiCase, FoldsOnlyTheUnaccentedLatinLetters) {
+    const FoldCase cases[] = {
+        {"", "", ""},
+        {"azAZ", "AZAZ", "azaz"},
+        // The neighbours of the letter ranges stay: @ [ ` { sit just outside A-Z and a-z.
+        {"@[`{09_-", "@[`{09_-", "@[`{09_-"},
+        // UTF-8 letters and Latin-1 bytes are not letters here.
+        {"ação É", "AçãO É", "ação É"},
+        {std::string("\xC9\xE9\xFF", 3), std::string("\xC9\xE9\xFF", 3),
+         std::string("\xC9\xE9\xFF", 3)},
+        {std::string("a\0b", 3), std::string("A\0B", 3), std::string("a\0b", 3)},
+    };
+    for (const FoldCase& c : cases) {
+        EXPECT_EQ(core::asciiUpper(c.text), c.upper) << c.text;
+        EXPECT_EQ(core::asciiLower(c.text), c.lower) << c.text;
+    }
+}
+
+TEST(AsciiCase, ComparesWithoutRegardToAsciiCaseOnly) {
+    struct Comparison {
+        std::string_view a;
+        std::string_view b;
+        bool equal;
+    };
+    const Comparison cases[] = {
+        {"", "", true},         {"Content-Type", "content-TYPE", true},
+        {"abc", "abcd", false}, {"abcd", "abc", false},
+        {"@", "`", false},  // 0x40 and 0x60 differ by the case bit but are not letters
+        {"[", "{", false},      {"É", "é", false},
+    };
+    for (const Comparison& c : cases) {
+        EXPECT_EQ(core::equalsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+}
+
+TEST(AsciiCase, MatchesAPrefixWithoutRegardToAsciiCase) {
+    EXPECT_TRUE(core::startsWithIgnoringAsciiCase("Bearer abc", "bearer "));
+    EXPECT_TRUE(core::startsWithIgnoringAsciiCase("x", ""));
+    EXPECT_FALSE(core::startsWithIgnoringAsciiCase("Bear", "bearer"));
+    EXPECT_FALSE(core::startsWithIgnoringAsciiCase("Bärer", "barer"));
+}
+
+}  // namespace
