@@ -147,12 +147,15 @@ phase "running the installed programs"
 # A user of its own: the host's demo database and settings must not come from this machine's.
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share
 unset CONSULTAPEDIDOS_SETTINGS CONSULTAPEDIDOS_LIBRARY LD_LIBRARY_PATH DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# The programs' clock stands at a second before midnight, as in the other tests: the demo is dated
+# by it and the listing asks for its day.
+today=2026-11-16
+export ERP_CLOCK="$today 23:59:59"
 db=$scratch/demo
 bounded 300 "erpctl demo-db create" "$root/usr/bin/erpctl" demo-db create "$db" --size small ||
     fail "the installed erpctl demo-db create"
-today=$(date +%F)
 bounded 120 "erpctl orders" "$root/usr/bin/erpctl" orders --db "$db" --user DEMO --company 1 \
-    --from 2000-01-01 --to "$today" --kind E --format csv >"$scratch/orders.csv" ||
+    --from "$today" --to "$today" --kind F --format csv >"$scratch/orders.csv" ||
     fail "the installed erpctl orders"
 rows=$(($(wc -l <"$scratch/orders.csv") - 1))
 ((rows > 0)) || fail "erpctl orders listed no order of the demo: $(cat "$scratch/orders.csv")"
