@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace grid {
@@ -28,7 +29,8 @@ struct Column {
     std::string displayFormat;  // numbers: ",0.00;(,0.00)"; empty: the field's own
     int width = 64;
     Alignment headerAlignment = Alignment::Center;
-    Alignment footerAlignment = Alignment::Left;
+    // Unset: a footer sum stands as the column's cells do (numbers to the right).
+    std::optional<Alignment> footerAlignment;
     bool visible = true;
     bool readOnly = true;
     // Check boxes: the field values meaning checked and unchecked, and their texts.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "platform/grid/cell_painter.h"
+
 namespace grid {
 
 FooterBar::FooterBar(QHeaderView& header, QAbstractScrollArea& area, TextFor text,
@@ -26,20 +28,13 @@ QSize FooterBar::sizeHint() const {
     return {100, fontMetrics().height() + 8};
 }
 
-namespace {
-
-// The room a cell's text leaves inside its border.
-constexpr int kTextMargin = 3;
-
-}  // namespace
-
 void FooterBar::widenColumnsToFit() {
     for (int section = 0; section < header_.count(); ++section) {
         const QString text = text_(section);
         if (text.isEmpty() || header_.isSectionHidden(section)) {
             continue;
         }
-        const int needed = fontMetrics().horizontalAdvance(text) + 2 * kTextMargin + 2;
+        const int needed = fontMetrics().horizontalAdvance(text) + 2 * kCellTextMargin + 2;
         if (header_.sectionSize(section) < needed) {
             header_.resizeSection(section, needed);
         }
@@ -58,16 +53,8 @@ void FooterBar::paintEvent(QPaintEvent*) {
         }
         const QRect cell(offset + header_.sectionViewportPosition(section), 1,
                          header_.sectionSize(section), height() - 2);
-        const QString text = text_(section);
-        if (text.isEmpty()) {
-            continue;
-        }
-        painter.setPen(palette().mid().color());
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().text().color());
-        const QRect textRect = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
-        painter.drawText(textRect, static_cast<int>(align_(section) | Qt::AlignVCenter),
-                         fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        paintFooterCell(painter, cell, text_(section), align_(section), palette().mid().color(),
+                        palette().text().color());
     }
 }
 

@@ -3,17 +3,19 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
-#include "platform/grid/cell_delegate.h"
-#include "platform/grid/detail_panel.h"
 #include "platform/grid/footer_bar.h"
+#include "platform/grid/grid_delegate.h"
 #include "platform/grid/grid_header.h"
 #include "platform/grid/grid_tree_view.h"
 #include "platform/grid/group_by_box.h"
+#include "platform/grid/lines_band.h"
 #include "platform/grid/master_model.h"
 #include "platform/grid/qt_text.h"
+#include "platform/grid/query_model.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keyboard.h"
@@ -22,7 +24,8 @@ namespace grid {
 
 Grid::Grid(QWidget* parent)
     : QWidget(parent),
-      model_(new MasterModel(master_, this)),
+      records_(new QueryModel(master_, this)),
+      model_(new MasterModel(*records_, this)),
       tree_(new GridTreeView(*this, this)),
       groupByBox_(new GroupByBox(master_, this)) {
     auto* layout = new QVBoxLayout(this);
@@ -33,21 +36,15 @@ Grid::Grid(QWidget* parent)
     tree_->setHeader(new GridHeader(
         master_, [this](int section) { return model_->viewColumn(section); }, tree_));
     tree_->setModel(model_);
-    tree_->setUniformRowHeights(false);
+    // Every row is one line high: the tree places a row without asking its height, however
+    // many rows and lines it holds.
+    tree_->setUniformRowHeights(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     // The row is selected as a whole; the focused cell within it carries the focus frame.
     tree_->setAllColumnsShowFocus(false);
-    tree_->setItemDelegate(new CellDelegate(
-        [this](const QModelIndex& index) -> std::optional<CellSource> {
-            const RowNode node = MasterModel::nodeOf(index);
-            if (node.kind != RowKind::Record) {
-                return std::nullopt;
-            }
-            return CellSource{&master_, node.id, model_->viewColumn(index.column())};
-        },
-        [this](const QModelIndex& index) { return rowHeight(index); }, tree_));
+    tree_->setItemDelegate(new GridDelegate(*this, tree_));
     layout->addWidget(tree_, 1);
     footer_ = new FooterBar(
         *tree_->header(), *tree_,
@@ -55,33 +52,18 @@ Grid::Grid(QWidget* parent)
             const size_t column = model_->viewColumn(section);
             return column < footerTexts_.size() ? footerTexts_[column] : QString();
         },
-        [this](int section) {
-            return toQt(master_.columns()[model_->viewColumn(section)].footerAlignment);
-        },
-        this);
+        [this](int section) { return master_.footerAlignment(model_->viewColumn(section)); }, this);
     layout->addWidget(footer_);
 
     ui::setWantsReturn(tree_);
     ui::setWantsReturn(tree_->viewport());
-    ui::setOnKeyDown(tree_, [this](int& key, Qt::KeyboardModifiers modifiers) {
-        if (master_.onKeyDown) {
-            master_.onKeyDown(master_, key, modifiers);
-        }
-    });
-    ui::connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (MasterModel::nodeOf(index).kind == RowKind::Record) {
-            attachPanel(index);
-        }
-    });
-    ui::connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        const RowNode node = MasterModel::nodeOf(index);
-        if (node.kind == RowKind::Record) {
-            detachPanel(node.id);
-        }
-    });
+    ui::setOnKeyDown(
+        tree_, [this](int& key, Qt::KeyboardModifiers modifiers) { keyDown(key, modifiers); });
+    ui::connect(tree_, &QTreeView::expanded, this,
+                [this](const QModelIndex& index) { expanded(index); });
     ui::connect(tree_, &QTreeView::clicked, this,
                 [this](const QModelIndex& index) { clicked(index); });
-    master_.onLayoutChanged = [this] { rebuild(); };
+    master_.onLayoutChanged = [this] { relayout(); };
     refreshLayout();
 }
 
@@ -92,8 +74,8 @@ Grid::~Grid() {
             link.first->removeDataLink(link.second);
         }
     }
-    // The footer follows the tree's header and the panels read the views: both go before the
-    // views they refer to.
+    // The footer follows the tree's header and the tree paints from the views: both go before
+    // the views they refer to.
     delete footer_;
     delete tree_;
 }
@@ -103,6 +85,10 @@ TableView& Grid::addDetailView(std::string name) {
         throw core::Error("The grid has a detail level already");
     }
     detail_ = std::make_unique<TableView>(std::move(name));
+    lines_ = new QueryModel(*detail_, this);
+    band_ = std::make_unique<LinesBand>(*detail_, *model_);
+    model_->setLines(lines_);
+    afterRebuild();
     return *detail_;
 }
 
@@ -111,23 +97,22 @@ void Grid::setDataSource(TableView& view, db::Query* query) {
         it->second.first->removeDataLink(it->second.second);
     }
     view.setDataSource(query);
+    const auto follow = [this, &view] { &view == &master_ ? rebuild() : relink(); };
     if (!query) {
         links_.erase(&view);
+        follow();
         return;
     }
-    const int id = query->addDataLink([this, &view](db::Query&, db::Query::DataEvent event) {
-        if (event == db::Query::DataEvent::Destroyed) {
-            links_[&view].first = nullptr;
-            view.setDataSource(nullptr);
-        }
-        if (&view == &master_) {
-            rebuild();
-        } else {
-            rebuildDetailIndex();
-        }
-    });
+    const int id =
+        query->addDataLink([this, &view, follow](db::Query&, db::Query::DataEvent event) {
+            if (event == db::Query::DataEvent::Destroyed) {
+                links_[&view].first = nullptr;
+                view.setDataSource(nullptr);
+            }
+            follow();
+        });
     links_[&view] = {query, id};
-    &view == &master_ ? rebuild() : rebuildDetailIndex();
+    follow();
 }
 
 void Grid::refreshLayout() {
@@ -140,10 +125,56 @@ void Grid::refreshLayout() {
     rebuild();
 }
 
+// New rows: whatever was expanded or remembered belongs to the rows that went.
 void Grid::rebuild() {
-    clearPanels();
     ++generation_;
-    model_->rebuild(detail_ != nullptr);
+    model_->rebuild();
+    afterRebuild();
+    if (model_->rowCount() > 0) {
+        tree_->setCurrentIndex(model_->index(0, 0));
+    }
+}
+
+// The same rows grouped or sorted anew: what the user expanded stays expanded.
+void Grid::relayout() {
+    const Expanded kept = expandedRows();
+    const std::optional<RowRef> focused = focusedRow();
+    ++generation_;
+    model_->rebuild();
+    afterRebuild();
+    restore(kept);
+    focusAgain(focused);
+}
+
+// The focus goes back to the record it was on when that record is still in view: focusing a
+// record would expand the groups it stands in.
+void Grid::focusAgain(const std::optional<RowRef>& focused) {
+    QModelIndex index = focused && focused->node.kind == RowKind::Record
+                            ? model_->indexOf(focused->node)
+                            : QModelIndex();
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!tree_->isExpanded(parent)) {
+            index = QModelIndex();
+            break;
+        }
+    }
+    if (!index.isValid() && model_->rowCount() > 0) {
+        index = model_->index(0, 0);
+    }
+    tree_->setCurrentIndex(index);
+}
+
+// New lines under the same records.
+void Grid::relink() {
+    const Expanded kept = expandedRows();
+    const std::optional<RowRef> focused = focusedRow();
+    model_->relink();
+    afterRebuild();
+    restore(kept);
+    focusAgain(focused);
+}
+
+void Grid::afterRebuild() {
     sizeColumns();
     const RowTree& tree = model_->tree();
     for (size_t g = 0; g < tree.groupCount(); ++g) {
@@ -159,9 +190,6 @@ void Grid::rebuild() {
     footer_->widenColumnsToFit();
     footer_->update();
     groupByBox_->refresh();
-    if (!tree.topLevel().empty()) {
-        tree_->setCurrentIndex(model_->indexOf(tree.topLevel().front()));
-    }
 }
 
 void Grid::sizeColumns() {
@@ -175,70 +203,63 @@ void Grid::sizeColumns() {
         const int width = std::max(designed, header.sectionSizeHint(section));
         tree_->setColumnWidth(section, section == 0 ? width + grouping : width);
     }
+    if (band_) {
+        band_->measure(*tree_);
+    }
 }
 
-void Grid::rebuildDetailIndex() {
-    detailIndex_ = detail_ ? DetailIndex(*detail_) : DetailIndex();
-    std::vector<QModelIndex> expanded;
-    for (const auto& [row, panel] : panels_) {
-        expanded.push_back(model_->indexOf({RowKind::Record, row}));
+std::vector<std::string> Grid::groupPath(size_t group) const {
+    std::vector<std::string> path;
+    for (std::optional<size_t> g = group; g; g = model_->tree().group(*g).parent) {
+        path.insert(path.begin(), model_->tree().group(*g).text);
     }
-    clearPanels();
-    for (const QModelIndex& index : expanded) {
-        attachPanel(index);
+    return path;
+}
+
+Grid::Expanded Grid::expandedRows() const {
+    Expanded expanded;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int i = 0, n = model_->rowCount(parent); i < n; ++i) {
+            const QModelIndex child = model_->index(i, 0, parent);
+            if (!tree_->isExpanded(child)) {
+                continue;
+            }
+            const RowNode node = MasterModel::nodeOf(child);
+            if (node.kind == RowKind::Record) {
+                expanded.records.insert(node.id);
+            } else if (node.kind == RowKind::Group) {
+                expanded.groups.insert(groupPath(node.id));
+                walk(child);
+            }
+        }
+    };
+    walk(QModelIndex());
+    return expanded;
+}
+
+void Grid::restore(const Expanded& expanded) {
+    const RowTree& tree = model_->tree();
+    for (size_t g = 0; g < tree.groupCount(); ++g) {
+        if (expanded.groups.count(groupPath(g))) {
+            tree_->expand(model_->indexOf({RowKind::Group, g}));
+        }
+    }
+    for (size_t record : expanded.records) {
+        if (record < master_.rowCount()) {
+            tree_->expand(model_->indexOf({RowKind::Record, record}));
+        }
+    }
+}
+
+void Grid::expanded(const QModelIndex& index) {
+    const RowNode node = MasterModel::nodeOf(index);
+    if (band_ && node.kind == RowKind::Record) {
+        band_->fitFooterOf(node.id, *tree_);
     }
 }
 
 const std::vector<size_t>& Grid::detailRowsOf(size_t masterDataRow) const {
-    if (!detail_) {
-        static const std::vector<size_t> none;
-        return none;
-    }
-    return detailIndex_.rowsFor(master_.fieldValue(masterDataRow, detail_->masterKeyFieldName));
-}
-
-void Grid::attachPanel(const QModelIndex& recordIndex) {
-    const size_t row = MasterModel::nodeOf(recordIndex).id;
-    if (!detail_ || panels_.count(row)) {
-        return;
-    }
-    auto* panel = new DetailPanel(*detail_, detailRowsOf(row), tree_->viewport());
-    panels_[row] = panel;
-    const QModelIndex detailIndex = model_->index(0, 0, recordIndex);
-    tree_->setIndexWidget(detailIndex, panel);
-    panel->show();
-    // The row's height comes from the panel now attached.
-    model_->dataChanged(detailIndex, detailIndex);
-}
-
-void Grid::detachPanel(size_t masterDataRow) {
-    auto it = panels_.find(masterDataRow);
-    if (it == panels_.end()) {
-        return;
-    }
-    DetailPanel* panel = it->second;
-    panels_.erase(it);
-    // The tree lets go of the panel at once, so that it no longer places it, and deletes it
-    // once the current event is over: the panel may be what sent it.
-    panel->hide();
-    tree_->setIndexWidget(model_->indexOf({RowKind::Detail, masterDataRow}), nullptr);
-}
-
-void Grid::clearPanels() {
-    for (auto& [row, panel] : panels_) {
-        panel->hide();
-        panel->deleteLater();
-    }
-    panels_.clear();
-}
-
-std::optional<int> Grid::rowHeight(const QModelIndex& index) const {
-    const RowNode node = MasterModel::nodeOf(index);
-    if (node.kind != RowKind::Detail) {
-        return std::nullopt;
-    }
-    auto it = panels_.find(node.id);
-    return it == panels_.end() ? 0 : it->second->preferredHeight();
+    return model_->linesOf(masterDataRow);
 }
 
 std::optional<RowRef> Grid::focusedRow() const {
@@ -280,6 +301,16 @@ void Grid::followFocus(const QModelIndex& index) {
     }
 }
 
+// Keys go to the view whose row has the focus: a line's to the lines' view.
+void Grid::keyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = tree_->currentIndex();
+    const bool onLines = current.isValid() && isLinesRow(MasterModel::nodeOf(current).kind);
+    TableView* view = onLines ? detail_.get() : &master_;
+    if (view && view->onKeyDown) {
+        view->onKeyDown(*view, key, modifiers);
+    }
+}
+
 void Grid::clicked(const QModelIndex& index) {
     const RowNode node = MasterModel::nodeOf(index);
     if (node.kind != RowKind::Record) {
@@ -293,7 +324,7 @@ void Grid::clicked(const QModelIndex& index) {
 
 void Grid::expand(const RowRef& row, bool recursive) {
     requireCurrent(row);
-    // Building and placing a record's lines takes a moment on a long list.
+    // Placing the rows of a group of many records takes a moment.
     const ui::HourglassCursor busy;
     const QModelIndex index = model_->indexOf(row.node);
     if (recursive) {
@@ -348,11 +379,6 @@ std::vector<RowNode> Grid::shownRows() const {
     };
     walk(QModelIndex());
     return rows;
-}
-
-DetailPanel* Grid::detailPanel(size_t masterDataRow) const {
-    auto it = panels_.find(masterDataRow);
-    return it == panels_.end() ? nullptr : it->second;
 }
 
 QString Grid::footerText(size_t column) const {

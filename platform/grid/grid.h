@@ -4,8 +4,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
-#include "platform/grid/detail_index.h"
 #include "platform/grid/row_ref.h"
 #include "platform/grid/table_view.h"
 
@@ -17,15 +18,20 @@ class Query;
 
 namespace grid {
 
-class DetailPanel;
 class FooterBar;
-class GroupByBox;
-class MasterModel;
 class GridTreeView;
+class GroupByBox;
+class LinesBand;
+class MasterModel;
+class QueryModel;
 
 // A data-aware grid of two levels: a master view whose rows may be grouped and sorted, and an
 // optional detail view whose lines show under each expanded master row, linked by key fields.
 // The grid follows its data sources: it rebuilds its rows whenever they open or close.
+//
+// The models stand in layers: a flat model over each view's data source, the master model
+// (grouping, sorting and each record's lines as its child rows) above them, and the tree,
+// whose delegate paints a record's lines as a band with the lines' own columns.
 class Grid : public QWidget {
   public:
     explicit Grid(QWidget* parent = nullptr);
@@ -57,45 +63,58 @@ class Grid : public QWidget {
     void expandAll();
     void collapseAll();
 
-    // The master rows as shown, top to bottom, and whether each is expanded.
+    // The rows as shown, top to bottom (with the rows of expanded records' lines).
     std::vector<RowNode> shownRows() const;
-    // The detail lines under an expanded record, or null.
-    DetailPanel* detailPanel(size_t masterDataRow) const;
     // The master footer's text under a view column (empty when none).
     QString footerText(size_t column) const;
     // The detail data source rows linked to a master record.
     const std::vector<size_t>& detailRowsOf(size_t masterDataRow) const;
 
     QTreeView& treeView() const;
+    GridTreeView& tree() const { return *tree_; }
     MasterModel& masterModel() const { return *model_; }
+    // The band that paints a record's lines; null without a detail level.
+    const LinesBand* linesBand() const { return band_.get(); }
     GroupByBox* groupByBox() const { return groupByBox_; }
     FooterBar* footerBar() const { return footer_; }
 
   private:
     friend class GridTreeView;
+    // The expanded rows, by what survives a new grouping or sorting of the same rows: a
+    // record by its data source row, a group by the texts of its groups from the top.
+    struct Expanded {
+        std::set<size_t> records;
+        std::set<std::vector<std::string>> groups;
+    };
+
     void rebuild();
+    void relayout();
+    void relink();
+    void afterRebuild();
+    void focusAgain(const std::optional<RowRef>& focused);
     void sizeColumns();
-    void rebuildDetailIndex();
-    void attachPanel(const QModelIndex& recordIndex);
-    void detachPanel(size_t masterDataRow);
-    void clearPanels();
+    Expanded expandedRows() const;
+    void restore(const Expanded& expanded);
+    std::vector<std::string> groupPath(size_t group) const;
     void requireCurrent(const RowRef& row) const;
     bool allowFocus(const QModelIndex& index);
     // Keeps the master data source's current row on the focused record.
     void followFocus(const QModelIndex& index);
     void clicked(const QModelIndex& index);
+    void keyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void expanded(const QModelIndex& index);
     void collapseBelow(const QModelIndex& index);
-    std::optional<int> rowHeight(const QModelIndex& index) const;
 
     TableView master_{"master"};
     std::unique_ptr<TableView> detail_;
     std::map<TableView*, std::pair<db::Query*, int>> links_;
+    QueryModel* records_;
+    QueryModel* lines_ = nullptr;
     MasterModel* model_;
+    std::unique_ptr<LinesBand> band_;
     GridTreeView* tree_;
     GroupByBox* groupByBox_;
     FooterBar* footer_;
-    DetailIndex detailIndex_;
-    std::map<size_t, DetailPanel*> panels_;
     std::vector<QString> footerTexts_;
     std::uint64_t generation_ = 0;
 };

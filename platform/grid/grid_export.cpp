@@ -175,18 +175,17 @@ XlsExportReport exportToXls(const Grid& grid, const std::filesystem::path& path,
             case RowKind::Record:
                 writer.record(master, node.id, 0);
                 break;
-            case RowKind::Detail: {
-                const TableView& detail = *grid.detailView();
-                const auto& lines = grid.detailRowsOf(node.id);
-                writer.header(detail, 1);
-                for (size_t line : lines) {
-                    writer.record(detail, line, 1);
-                }
-                if (detail.showFooter) {
-                    writer.footer(detail, lines, 1);
-                }
+            case RowKind::LinesHeader:
+                writer.header(*grid.detailView(), 1);
                 break;
-            }
+            case RowKind::Line:
+                writer.record(*grid.detailView(), grid.masterModel().lineRow(node), 1);
+                break;
+            case RowKind::NoLines:
+                break;
+            case RowKind::LinesFooter:
+                writer.footer(*grid.detailView(), grid.detailRowsOf(node.id), 1);
+                break;
         }
     }
     if (master.showFooter) {

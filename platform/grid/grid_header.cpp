@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyleOptionHeader>
 
 #include "platform/grid/group_by_box.h"
 #include "platform/grid/table_view.h"
@@ -66,6 +67,15 @@ void GridHeader::sortBy(int section) {
     view_.setSort(column, ascending);
     setSortIndicatorShown(true);
     setSortIndicator(section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void GridHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    if (option->sortIndicator == QStyleOptionHeader::SortDown) {
+        option->sortIndicator = QStyleOptionHeader::SortUp;
+    } else if (option->sortIndicator == QStyleOptionHeader::SortUp) {
+        option->sortIndicator = QStyleOptionHeader::SortDown;
+    }
 }
 
 void GridHeader::dragEnterEvent(QDragEnterEvent* event) {

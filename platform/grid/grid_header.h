@@ -23,6 +23,9 @@ class GridHeader : public QHeaderView {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The sort arrow points up for an ascending sort, as on the desktops the users know; Qt's
+    // header draws the arrow down for it.
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 
   private:
     void sortBy(int section);

@@ -4,11 +4,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
 
 #include "platform/grid/grid.h"
+#include "platform/grid/lines_band.h"
 #include "platform/grid/master_model.h"
 #include "platform/grid/qt_text.h"
 #include "platform/lang/localizer.h"
@@ -17,20 +15,12 @@
 namespace grid {
 namespace {
 
-// The rows from the top level down to the index: the tree shows rows in this order.
-std::vector<int> rowPath(QModelIndex index) {
-    std::vector<int> path;
-    for (; index.isValid(); index = index.parent()) {
-        path.push_back(index.row());
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
+RowKind kindOf(const QModelIndex& index) {
+    return MasterModel::nodeOf(index).kind;
 }
 
-bool shownBefore(const QModelIndex& a, const QModelIndex& b) {
-    const std::vector<int> pa = rowPath(a);
-    const std::vector<int> pb = rowPath(b);
-    return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end());
+bool choosable(const QModelIndex& index) {
+    return index.isValid() && (index.flags() & Qt::ItemIsSelectable);
 }
 
 }  // namespace
@@ -40,28 +30,56 @@ GridTreeView::GridTreeView(Grid& grid, QWidget* parent) : QTreeView(parent), gri
 }
 
 bool GridTreeView::isRecord(const QModelIndex& index) const {
-    return index.isValid() && MasterModel::nodeOf(index).kind == RowKind::Record;
+    return index.isValid() && kindOf(index) == RowKind::Record;
+}
+
+bool GridTreeView::isLine(const QModelIndex& index) const {
+    return index.isValid() && kindOf(index) == RowKind::Line;
+}
+
+size_t GridTreeView::lineCellCount() const {
+    const LinesBand* band = grid_.linesBand();
+    return band ? band->cells().size() : 0;
+}
+
+void GridTreeView::setLineCell(size_t cell) {
+    lineCell_ = std::min(cell, lineCellCount() == 0 ? size_t{0} : lineCellCount() - 1);
+    if (isLine(currentIndex())) {
+        scrollToLineCell();
+        viewport()->update(visualRect(currentIndex()));
+    }
+}
+
+std::optional<size_t> GridTreeView::focusedLineCell(const QModelIndex& index) const {
+    const bool focused = hasFocus() && isLine(index) &&
+                         MasterModel::nodeOf(index) == MasterModel::nodeOf(currentIndex());
+    return focused ? std::optional<size_t>(lineCell_) : std::nullopt;
 }
 
 QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = currentIndex();
-    if (!isRecord(current)) {
+    const bool line = isLine(current);
+    if (!isRecord(current) && !line) {
         return QTreeView::moveCursor(action, modifiers);
     }
+    const auto sideways = [&](int step, bool wrap) {
+        return line ? neighbourLineCell(current, step, wrap) : neighbourCell(current, step, wrap);
+    };
     switch (action) {
         case MoveRight:
-            return neighbourCell(current, +1, false);
+            return sideways(+1, false);
         case MoveLeft:
-            return neighbourCell(current, -1, false);
+            return sideways(-1, false);
         case MoveNext:
-            return neighbourCell(current, +1, true);
+            return sideways(+1, true);
         case MovePrevious:
-            return neighbourCell(current, -1, true);
+            return sideways(-1, true);
         case MoveDown:
         case MoveUp: {
+            // The column a line keeps is its record's: coming back up finds the same cell.
             const QModelIndex row = neighbourRow(current, action == MoveDown ? +1 : -1);
-            return row.isValid() ? row.siblingAtColumn(isRecord(row) ? current.column() : 0)
-                                 : current;
+            const bool cells = isRecord(row) || isLine(row);
+            return row.isValid() ? row.siblingAtColumn(cells ? current.column() : 0) : current;
         }
         default:
             return QTreeView::moveCursor(action, modifiers);
@@ -69,19 +87,37 @@ QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
 }
 
 void GridTreeView::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || !isRecord(currentIndex())) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const QModelIndex current = currentIndex();
+    // Among a line's cells the focus moves without the row changing: the tree would take
+    // that for a key it did not use and pass it on.
+    const bool sideways =
+        key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (isLine(current) && sideways) {
+        const CursorAction action = key == Qt::Key_Tab       ? MoveNext
+                                    : key == Qt::Key_Backtab ? MovePrevious
+                                    : key == Qt::Key_Left    ? MoveLeft
+                                                             : MoveRight;
+        const QModelIndex next = moveCursor(action, event->modifiers());
+        if (next.isValid() && next != current) {
+            setCurrentIndex(next);
+        }
+        event->accept();
+        return;
+    }
+    if (!enter || !(isRecord(current) || isLine(current))) {
         QTreeView::keyPressEvent(event);
         return;
     }
     const QModelIndex next = moveCursor(MoveNext, event->modifiers());
-    if (next.isValid() && next != currentIndex()) {
+    if (next.isValid() && next != current) {
         setCurrentIndex(next);
     }
     event->accept();
 }
 
-QModelIndex GridTreeView::neighbourCell(const QModelIndex& cell, int step, bool wrap) const {
+QModelIndex GridTreeView::neighbourCell(const QModelIndex& cell, int step, bool wrap) {
     const QHeaderView& columns = *header();
     for (int visual = columns.visualIndex(cell.column()) + step;
          visual >= 0 && visual < columns.count(); visual += step) {
@@ -94,12 +130,31 @@ QModelIndex GridTreeView::neighbourCell(const QModelIndex& cell, int step, bool 
         return cell;
     }
     const QModelIndex row = neighbourRow(cell, step);
-    if (!row.isValid()) {
-        return cell;
+    return row.isValid() ? enterRow(row, step) : cell;
+}
+
+QModelIndex GridTreeView::neighbourLineCell(const QModelIndex& line, int step, bool wrap) {
+    const auto next = static_cast<std::ptrdiff_t>(lineCell_) + step;
+    if (next >= 0 && next < static_cast<std::ptrdiff_t>(lineCellCount())) {
+        setLineCell(static_cast<size_t>(next));
+        return line;
+    }
+    if (!wrap) {
+        return line;
+    }
+    const QModelIndex row = neighbourRow(line, step);
+    return row.isValid() ? enterRow(row, step) : line;
+}
+
+QModelIndex GridTreeView::enterRow(const QModelIndex& row, int step) {
+    if (isLine(row)) {
+        lineCell_ = step > 0 ? 0 : std::max<size_t>(lineCellCount(), 1) - 1;
+        return row;
     }
     if (!isRecord(row)) {
         return row;
     }
+    const QHeaderView& columns = *header();
     const int edge = step > 0 ? 0 : columns.count() - 1;
     const QModelIndex edgeCell = row.siblingAtColumn(columns.logicalIndex(edge));
     return columns.isSectionHidden(edgeCell.column()) ? neighbourCell(edgeCell, step, false)
@@ -110,12 +165,36 @@ QModelIndex GridTreeView::neighbourRow(const QModelIndex& row, int step) const {
     QModelIndex next = row.siblingAtColumn(0);
     do {
         next = step > 0 ? indexBelow(next) : indexAbove(next);
-    } while (next.isValid() && MasterModel::nodeOf(next).kind == RowKind::Detail);
+    } while (next.isValid() && !choosable(next));
     return next;
+}
+
+void GridTreeView::scrollToLineCell() {
+    const LinesBand* band = grid_.linesBand();
+    if (!band || lineCell_ >= band->cells().size()) {
+        return;
+    }
+    const QRect cell = band->cellRect(visualRect(currentIndex()), lineCell_);
+    QScrollBar& bar = *horizontalScrollBar();
+    if (cell.right() >= viewport()->width()) {
+        bar.setValue(bar.value() + cell.right() - viewport()->width() + 1);
+    } else if (cell.left() < 0) {
+        bar.setValue(bar.value() + cell.left());
+    }
 }
 
 void GridTreeView::mousePressEvent(QMouseEvent* event) {
     const ui::HourglassCursor busy;
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (isLine(index)) {
+        if (const LinesBand* band = grid_.linesBand()) {
+            if (const auto cell = band->cellAt(visualRect(index), at.x())) {
+                lineCell_ = *cell;
+                viewport()->update(visualRect(index));
+            }
+        }
+    }
     QTreeView::mousePressEvent(event);
 }
 
@@ -134,12 +213,23 @@ void GridTreeView::paintEvent(QPaintEvent* event) {
     }
 }
 
+void GridTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    if (!isLinesRow(kindOf(index))) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem row = option;
+    const QRect band = visualRect(index);
+    row.rect = QRect(band.left(), option.rect.top(), band.width(), option.rect.height());
+    row.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(index));
+    itemDelegateForIndex(index)->paint(painter, row, index);
+}
+
 void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    // The row that holds an expanded record's lines is not a row of the view: the arrow keys
-    // that would step into it stay on the record, and its lines take the focus themselves.
-    const bool refused =
-        !reverting_ && current.isValid() &&
-        (MasterModel::nodeOf(current).kind == RowKind::Detail || !grid_.allowFocus(current));
+    // Only groups, orders and lines take the focus; the tree is asked for groups and orders.
+    const bool refused = !reverting_ && current.isValid() &&
+                         (!choosable(current) || (!isLine(current) && !grid_.allowFocus(current)));
     if (refused) {
         reverting_ = true;
         selectionModel()->setCurrentIndex(
@@ -149,85 +239,24 @@ void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex&
         return;
     }
     QTreeView::currentChanged(current, previous);
+    if (isLine(current)) {
+        scrollToLineCell();
+    }
     grid_.followFocus(current);
 }
 
 QRect GridTreeView::visualRect(const QModelIndex& index) const {
-    const QRect rect = placedRect(index);
+    if (!index.isValid() || !isLinesRow(kindOf(index))) {
+        return QTreeView::visualRect(index);
+    }
     // The first column's own cell on a row of lines may have no width at all: the column can
     // be narrower than the indentation of two levels. Only the row's place counts here.
-    if (rect.height() <= 0 || index.column() != 0 ||
-        MasterModel::nodeOf(index).kind != RowKind::Detail) {
+    const QRect rect = QTreeView::visualRect(index.siblingAtColumn(0));
+    if (rect.height() <= 0) {
         return rect;
     }
-    // A record's lines stretch from the indentation to the last column, as a row spanning
-    // its columns would, and scroll sideways with them; the tree is not told it spans, as that
-    // makes every later layout of the rows look each one up among the spanning rows.
     const int indent = rect.left() - columnViewportPosition(0);
     return {rect.left(), rect.top(), header()->length() - indent, rect.height()};
-}
-
-QRect GridTreeView::placedRect(const QModelIndex& index) const {
-    if (!index.isValid() || verticalScrollMode() != ScrollPerItem) {
-        return QTreeView::visualRect(index);
-    }
-    const Side side = sideOfViewport(index);
-    if (side == Side::Within) {
-        return QTreeView::visualRect(index);
-    }
-    return isShown(index) ? rectPastEdge(index, side) : QRect();
-}
-
-GridTreeView::Side GridTreeView::sideOfViewport(const QModelIndex& index) const {
-    // Scrolling by rows, the top row starts at the viewport's top edge.
-    const QModelIndex top = indexAt(QPoint(0, 0));
-    if (!top.isValid()) {
-        return Side::Within;
-    }
-    if (shownBefore(index, top)) {
-        return Side::Above;
-    }
-    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    return bottom.isValid() && shownBefore(bottom, index) ? Side::Below : Side::Within;
-}
-
-bool GridTreeView::isShown(const QModelIndex& index) const {
-    if (isIndexHidden(index)) {
-        return false;
-    }
-    for (QModelIndex row = index; row.isValid(); row = row.parent()) {
-        const QModelIndex parent = row.parent();
-        if (isRowHidden(row.row(), parent) || (parent.isValid() && !isExpanded(parent))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-QRect GridTreeView::rectPastEdge(const QModelIndex& index, Side side) const {
-    const bool spanned = isFirstColumnSpanned(index.row(), index.parent());
-    const int x = spanned ? -header()->offset() : columnViewportPosition(index.column());
-    const int width = spanned ? header()->length() : columnWidth(index.column());
-    const int height = std::max(rowHeight(index), 1);
-    const int y = side == Side::Above ? -height : viewport()->height();
-    return {x, y, width, height};
-}
-
-void GridTreeView::scrollContentsBy(int dx, int dy) {
-    if (dy == 0) {
-        QTreeView::scrollContentsBy(dx, dy);
-        return;
-    }
-    // To move the viewport's pixels the tree would ask the height of every row scrolled past;
-    // beyond a page nothing of them stays in view, so it repaints instead.
-    if (verticalScrollMode() == ScrollPerItem && std::abs(dy) > verticalScrollBar()->pageStep()) {
-        QTreeView::scrollContentsBy(dx, 0);
-        viewport()->update();
-    } else {
-        QTreeView::scrollContentsBy(dx, dy);
-    }
-    // Panels that were off the viewport sat just past its edge, not at their rows.
-    updateEditorGeometries();
 }
 
 }  // namespace grid

@@ -1,50 +1,60 @@
 #pragma once
 
 #include <QTreeView>
+#include <optional>
 
 namespace grid {
 
 class Grid;
 
-// The master view's tree: asks the grid before a row takes the focus, and keeps the cost of
-// placing rows to the rows on screen.
+// The master view's tree: asks the grid before a row takes the focus, moves the cell focus as
+// a grid does, and paints the rows of a record's lines across the columns, as a band.
 class GridTreeView : public QTreeView {
   public:
     GridTreeView(Grid& grid, QWidget* parent);
 
-    // Rows above or below the viewport get a rect just past its edge rather than their exact
-    // place: with rows of varying height, that place is the sum of the height of every row in
-    // between, and nothing is drawn there.
+    // A row of a record's lines stretches from its indentation to the last column, as a row
+    // spanning its columns would, and scrolls sideways with them.
     QRect visualRect(const QModelIndex& index) const override;
+    // The cell of the lines that has the focus, when `index` is the focused line's row.
+    std::optional<size_t> focusedLineCell(const QModelIndex& index) const;
+    // The cell of the lines that the focus stands on while it is on a line.
+    size_t lineCell() const { return lineCell_; }
+    void setLineCell(size_t cell);
 
   protected:
-    // On an order's row, the cell focus moves as in a grid: Left and Right to the neighbouring
-    // column, Tab and Enter to the next cell (the first of the next row after the last), Up
-    // and Down past the rows that hold lines. Group rows keep the tree's own keys.
+    // The cell focus moves as in a grid: on an order's row Left and Right to the neighbouring
+    // column, Tab and Enter to the next cell (the first of the next row after the last); on a
+    // line the same among the lines' cells; Up and Down past the rows that are only read (the
+    // lines' captions and footers). Group rows keep the tree's own keys.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // A click on a row's arrow expands it: the hourglass shows while its lines are built.
+    // A click on a row's arrow expands it: the hourglass shows while its lines are built. A
+    // click on a line focuses the line's cell under the mouse.
     void mousePressEvent(QMouseEvent* event) override;
     // An empty view says so, in the grid's own words.
     void paintEvent(QPaintEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void scrollContentsBy(int dx, int dy) override;
 
   private:
-    enum class Side { Above, Within, Below };
     bool isRecord(const QModelIndex& index) const;
+    bool isLine(const QModelIndex& index) const;
+    size_t lineCellCount() const;
     // The cell `step` columns away in display order; past the row's end, with `wrap`, the
     // nearest cell of the next (or previous) row, else the cell itself.
-    QModelIndex neighbourCell(const QModelIndex& cell, int step, bool wrap) const;
-    // The next (or previous) row shown that is not a row of lines, in column 0; invalid at the
+    QModelIndex neighbourCell(const QModelIndex& cell, int step, bool wrap);
+    QModelIndex neighbourLineCell(const QModelIndex& line, int step, bool wrap);
+    // The cell at the edge of the next row in the direction of `step`.
+    QModelIndex enterRow(const QModelIndex& row, int step);
+    // The next (or previous) row shown that may take the focus, in column 0; invalid at the
     // end.
     QModelIndex neighbourRow(const QModelIndex& row, int step) const;
-    QRect placedRect(const QModelIndex& index) const;
-    Side sideOfViewport(const QModelIndex& index) const;
-    bool isShown(const QModelIndex& index) const;
-    QRect rectPastEdge(const QModelIndex& index, Side side) const;
+    void scrollToLineCell();
 
     Grid& grid_;
+    size_t lineCell_ = 0;
     bool reverting_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 
 namespace grid {
@@ -56,7 +57,7 @@ int compareValues(const core::Variant& a, const core::Variant& b) {
     return da < db ? -1 : (da > db ? 1 : 0);
 }
 
-RowTree::RowTree(const TableView& view, bool withDetail) : withDetail_(withDetail) {
+RowTree::RowTree(const TableView& view) {
     const size_t rows = view.rowCount();
     order_.resize(rows);
     std::iota(order_.begin(), order_.end(), size_t{0});
@@ -144,18 +145,13 @@ size_t RowTree::childCount(const Node& node) const {
             const Group& g = groups_[node.id];
             return g.subgroups.empty() ? g.records.size() : g.subgroups.size();
         }
-        case Kind::Record:
-            return withDetail_ ? 1 : 0;
-        case Kind::Detail:
+        default:
             return 0;
     }
-    return 0;
 }
 
 RowTree::Node RowTree::child(const Node& node, size_t index) const {
-    if (node.kind == Kind::Record) {
-        return {Kind::Detail, node.id};
-    }
+    assert(node.kind == Kind::Group);
     const Group& g = groups_[node.id];
     return g.subgroups.empty() ? Node{Kind::Record, g.records.at(index)}
                                : Node{Kind::Group, g.subgroups.at(index)};
@@ -173,10 +169,9 @@ std::optional<RowTree::Node> RowTree::parent(const Node& node) const {
                 return Node{Kind::Group, *g};
             }
             return std::nullopt;
-        case Kind::Detail:
-            return Node{Kind::Record, node.id};
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 size_t RowTree::position(const Node& node) const {
@@ -185,10 +180,9 @@ size_t RowTree::position(const Node& node) const {
             return positionOfGroup_[node.id];
         case Kind::Record:
             return positionOfRow_[node.id];
-        case Kind::Detail:
+        default:
             return 0;
     }
-    return 0;
 }
 
 std::vector<size_t> RowTree::recordsOf(size_t groupId) const {

@@ -10,10 +10,9 @@
 
 namespace grid {
 
-// The rows a master view shows, as a tree: group rows (when grouped), record rows (data
-// source rows in display order) and, under each record of a view with a detail level, one
-// detail row that holds the record's lines. Built from the view's grouping and sorting; holds
-// row numbers only, never cell values.
+// The rows a master view shows, as a tree: group rows (when grouped) and record rows (data
+// source rows in display order). Built from the view's grouping and sorting; holds row numbers
+// only, never cell values. The rows of a record's lines are the model's, not the tree's.
 class RowTree {
   public:
     using Kind = RowKind;
@@ -29,14 +28,13 @@ class RowTree {
     };
 
     RowTree() = default;
-    RowTree(const TableView& view, bool withDetail);
+    explicit RowTree(const TableView& view);
 
-    bool withDetail() const { return withDetail_; }
     const std::vector<Node>& topLevel() const { return top_; }
     size_t childCount(const Node& node) const;
     Node child(const Node& node, size_t index) const;
     std::optional<Node> parent(const Node& node) const;
-    // Position of the node among its parent's children (or among the top-level rows).
+    // Position of a group or record among its parent's children (or among the top-level rows).
     size_t position(const Node& node) const;
 
     const Group& group(size_t id) const { return groups_[id]; }
@@ -50,7 +48,6 @@ class RowTree {
     void buildGroups(const TableView& view, size_t level, std::optional<size_t> parent,
                      size_t begin, size_t end);
 
-    bool withDetail_ = false;
     std::vector<size_t> order_;
     std::vector<Group> groups_;
     std::vector<Node> top_;

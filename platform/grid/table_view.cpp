@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
+#include "platform/grid/qt_text.h"
 
 namespace grid {
 namespace {
@@ -126,6 +127,16 @@ bool TableView::isDateTime(size_t column) const {
     return f && f->dataType() == db::FieldType::DateTime;
 }
 
+Qt::Alignment TableView::cellAlignment(size_t column) const {
+    const bool number = isNumeric(column) && columns_[column].kind != ColumnKind::CheckBox;
+    return number ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+Qt::Alignment TableView::footerAlignment(size_t column) const {
+    const auto& chosen = columns_[column].footerAlignment;
+    return chosen ? toQt(*chosen) : cellAlignment(column);
+}
+
 std::string TableView::dateFormat(size_t column) const {
     if (!isDateTime(column)) {
         return {};
@@ -190,10 +201,13 @@ double TableView::summaryValue(const FooterItem& item, const std::vector<size_t>
 }
 
 std::string TableView::summaryText(const FooterItem& item, const std::vector<size_t>& rows) const {
-    if (item.columnName.empty()) {
+    const auto column = columnIndex(item.columnName);
+    if (!column) {
         return {};
     }
-    return core::formatFloat(item.format, summaryValue(item, rows));
+    const bool columnFormat = item.format.empty() && item.kind == SummaryKind::Sum;
+    return core::formatFloat(columnFormat ? numberFormat(*column) : item.format,
+                             summaryValue(item, rows));
 }
 
 }  // namespace grid

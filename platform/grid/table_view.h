@@ -79,13 +79,17 @@ class TableView {
     // The number format the column shows numbers with; empty for non-numbers.
     std::string numberFormat(size_t column) const;
     bool isNumeric(size_t column) const;
+    // Where the column's cells stand: numbers to the right, the rest to the left.
+    Qt::Alignment cellAlignment(size_t column) const;
+    Qt::Alignment footerAlignment(size_t column) const;
     bool isDateTime(size_t column) const;
     // The date pattern the column shows date-times with; empty for the short date format.
     std::string dateFormat(size_t column) const;
     // The value of the named field (not necessarily a column), for keys.
     core::Variant fieldValue(size_t row, std::string_view fieldName) const;
 
-    // Footer summaries over the given data source rows.
+    // Footer summaries over the given data source rows. A sum shows in the item's format, or
+    // in its column's when the item has none, so that it reads as the cells above it do.
     double summaryValue(const FooterItem& item, const std::vector<size_t>& rows) const;
     std::string summaryText(const FooterItem& item, const std::vector<size_t>& rows) const;
     // The footer item shown under the column, if any.

@@ -49,7 +49,7 @@ void BM_BuildGrid(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(data().lines.recordCount());
 }
 
-// Expands one order and lets the grid lay out and paint its detail view. With `scrolled`, the
+// Expands one order and lets the grid lay out and paint its lines. With `scrolled`, the
 // order is first brought into view (untimed), as a user sees the row before expanding it;
 // without, it is expanded from the top of the list.
 void expandOneOrder(benchmark::State& state, bool scrolled) {
@@ -71,8 +71,8 @@ void expandOneOrder(benchmark::State& state, bool scrolled) {
         grid.expand(grid.recordRow(row), false);
         QApplication::processEvents();
         state.PauseTiming();
-        if (!grid.detailPanel(row)) {
-            state.SkipWithError("expanding an order built no detail view");
+        if (!grid.isExpanded(grid.recordRow(row))) {
+            state.SkipWithError("the order did not expand");
             break;
         }
         shownLines = grid.detailRowsOf(row).size();
@@ -102,8 +102,8 @@ void BM_FirstExpandAfterLoad(benchmark::State& state) {
         grid.expand(grid.recordRow(3), true);
         QApplication::processEvents();
         state.PauseTiming();
-        if (!grid.detailPanel(3)) {
-            state.SkipWithError("expanding an order built no detail view");
+        if (!grid.isExpanded(grid.recordRow(3))) {
+            state.SkipWithError("the order did not expand");
             break;
         }
         state.ResumeTiming();

@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <algorithm>
 #include <optional>
 
 #include "platform/core/errors.h"
-#include "platform/grid/detail_model.h"
-#include "platform/grid/detail_panel.h"
 #include "platform/grid/footer_bar.h"
+#include "platform/grid/grid_tree_view.h"
 #include "platform/grid/group_by_box.h"
+#include "platform/grid/lines_band.h"
 #include "platform/grid/master_model.h"
+#include "platform/grid/query_model.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "tests/platform/grid/order_fixture.h"
@@ -48,12 +49,30 @@ class GridTest : public ::testing::Test {
                 case RowKind::Record:
                     out.push_back(grid_.masterView().text(n.id, 0));
                     break;
-                case RowKind::Detail:
-                    out.push_back("lines");
+                default:
+                    out.push_back(linesRowText(n));
                     break;
             }
         }
         return out;
+    }
+
+    // A row of a record's lines as the model gives it: "[caption]" for the caption row, the
+    // product for a line, "-" for none, "=sum" for the footer.
+    std::string linesRowText(const RowNode& n) {
+        const auto cell = [&](int column) {
+            return grid_.masterModel().indexOf(n, column).data().toString().toStdString();
+        };
+        switch (n.kind) {
+            case RowKind::LinesHeader:
+                return "[" + cell(0) + "]";
+            case RowKind::Line:
+                return cell(0);
+            case RowKind::NoLines:
+                return "-";
+            default:
+                return "=" + cell(1);
+        }
     }
 
     QRect cellRect(size_t dataRow, int modelColumn) {
@@ -62,8 +81,8 @@ class GridTest : public ::testing::Test {
         return grid_.treeView().visualRect(index);
     }
 
-    QModelIndex detailIndexOf(size_t dataRow) {
-        return grid_.masterModel().indexOf({RowKind::Detail, dataRow});
+    QModelIndex lineIndexOf(size_t dataRow, size_t line) {
+        return grid_.masterModel().indexOf({RowKind::Line, LinePlace{dataRow, line}.id()});
     }
 
     // The first line of the viewport where the tree itself finds the row, if any.
@@ -86,23 +105,63 @@ class GridTest : public ::testing::Test {
 TEST_F(GridTest, ExpandShowsTheLinesOfThatOrderOnly) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005"}));
     grid_.expand(grid_.recordRow(4), false);
-    EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005", "lines"}));
-    DetailPanel* panel = grid_.detailPanel(4);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->model().rowCount(), 3);
-    EXPECT_EQ(panel->model().data(panel->model().index(0, 0), Qt::DisplayRole).toString(), "Sal");
-    EXPECT_EQ(panel->model().data(panel->model().index(2, 1), Qt::DisplayRole).toString(), "0,250");
-    ASSERT_NE(panel->footer(), nullptr);
-    EXPECT_EQ(panel->footer()->text(1), "5,250");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005",
+                                                 "[Produto]", "Sal", "Óleo", "Milho", "=5,250"}));
+    EXPECT_EQ(lineIndexOf(4, 2).siblingAtColumn(1).data().toString(), "0,250");
+    EXPECT_EQ(grid_.masterModel().lineRow({RowKind::Line, LinePlace{4, 2}.id()}), 6u);
 
     grid_.expand(grid_.recordRow(3), false);
-    ASSERT_NE(grid_.detailPanel(3), nullptr);
-    EXPECT_EQ(grid_.detailPanel(3)->model().rowCount(), 0);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"1001", "1002", "1003", "1004", "[Produto]", "-", "=0,000",
+                                        "1005", "[Produto]", "Sal", "Óleo", "Milho", "=5,250"}));
 
     grid_.collapse(grid_.recordRow(4), true);
-    EXPECT_EQ(grid_.detailPanel(4), nullptr);
+    EXPECT_EQ(shown().size(), 8u);
     grid_.collapseAll();
     EXPECT_EQ(shown().size(), 5u);
+}
+
+// The model stack as Qt's own checker sees it: flat, grouped, and with lines shown.
+TEST_F(GridTest, TheModelsKeepQtsModelRules) {
+    using Tester = QAbstractItemModelTester;
+    QueryModel records(grid_.masterView());
+    const Tester flat(&records, Tester::FailureReportingMode::Fatal);
+    const Tester tree(&grid_.masterModel(), Tester::FailureReportingMode::Fatal);
+    grid_.expand(grid_.recordRow(4), false);
+    grid_.expand(grid_.recordRow(3), false);
+    grid_.masterView().groupBy(1, 0);
+    grid_.expandAll();
+    grid_.masterView().setSort(2, false);
+    f_.lines.close();
+    f_.lines.open();
+    f_.orders.close();
+    records.reload();
+    f_.orders.open();
+    records.reload();
+    EXPECT_EQ(records.rowCount(), 5);
+    EXPECT_EQ(shown().size(), 3u);
+}
+
+// The user sorts and groups what is in front of them: what they expanded stays expanded.
+TEST_F(GridTest, SortingAndGroupingKeepWhatIsExpanded) {
+    grid_.expand(grid_.recordRow(4), false);
+    QHeaderView* header = grid_.treeView().header();
+    const QPoint center(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    EXPECT_TRUE(grid_.isExpanded(grid_.recordRow(4)));
+    EXPECT_EQ(shown().front(), "1003");
+
+    grid_.masterView().groupBy(1, 0);
+    const RowRef alvaro{grid_.generation(), {RowKind::Group, 0}};
+    grid_.expand(alvaro, false);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "1005", "[Produto]", "Sal", "Óleo", "Milho",
+                                                 "=5,250", "1002", "G1", "G2"}));
+    // A reload is new rows: nothing of the old expansion is kept.
+    f_.orders.close();
+    f_.orders.open();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "G1", "G2"}));
 }
 
 TEST_F(GridTest, FooterSumsTheWholeColumnWithItsFormat) {
@@ -122,11 +181,45 @@ TEST_F(GridTest, AFooterSumWiderThanItsColumnWidensTheColumn) {
               metrics.horizontalAdvance(grid_.footerBar()->text(section)));
 
     grid_.detailView()->columns()[1].width = 10;
+    grid_.refreshLayout();
     grid_.expand(grid_.recordRow(4), false);
-    DetailPanel* panel = grid_.detailPanel(4);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_GT(panel->table().horizontalHeader()->sectionSize(1),
-              QFontMetrics(panel->footer()->font()).horizontalAdvance(panel->footer()->text(1)));
+    const LinesBand& band = *grid_.linesBand();
+    QFont footerFont = grid_.detailView()->styles.headerFont;
+    footerFont.setBold(true);
+    EXPECT_GT(band.cells()[1].width,
+              QFontMetrics(footerFont).horizontalAdvance(band.footerText(4, 1)));
+}
+
+// Footer sums stand as the numbers above them do, and read in the column's format when the
+// footer gives none.
+TEST_F(GridTest, FooterSumsAlignAndReadAsTheirColumns) {
+    TableView& lines = *grid_.detailView();
+    lines.footerItems = {{SummaryKind::Sum, "qtd", ""}};
+    EXPECT_EQ(lines.summaryText(lines.footerItems[0], grid_.detailRowsOf(4)), "5,250");
+    EXPECT_EQ(grid_.masterView().footerAlignment(2), Qt::AlignRight);
+    EXPECT_EQ(grid_.masterView().footerAlignment(1), Qt::AlignLeft);
+
+    grid_.treeView().setColumnWidth(2, 200);
+    QApplication::processEvents();
+    const QImage footer = grid_.footerBar()->grab().toImage();
+    const QHeaderView& header = *grid_.treeView().header();
+    const int offset = grid_.treeView().viewport()->mapTo(&grid_, QPoint()).x() -
+                       grid_.footerBar()->mapTo(&grid_, QPoint()).x();
+    const int left = offset + header.sectionViewportPosition(2);
+    const QColor ink = grid_.footerBar()->palette().text().color();
+    int firstInk = -1;
+    int lastInk = -1;
+    for (int x = left + 2; x < left + header.sectionSize(2) - 2; ++x) {
+        for (int y = 2; y < footer.height() - 2; ++y) {
+            if (footer.pixelColor(x, y) == ink) {
+                firstInk = firstInk < 0 ? x : firstInk;
+                lastInk = x;
+            }
+        }
+    }
+    ASSERT_GE(firstInk, 0) << "no sum painted under the value column";
+    EXPECT_GT(firstInk - left, 100) << "the sum stands at the left of its cell";
+    EXPECT_GE(lastInk, left + header.sectionSize(2) - 12);
 }
 
 TEST_F(GridTest, CellsShowFormatsCheckBoxesAndNegativesInParentheses) {
@@ -147,8 +240,9 @@ TEST_F(GridTest, GroupingShowsGroupRowsThatExpandToTheirOrders) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "G1", "G2"}));
     const RowRef first{grid_.generation(), {RowKind::Group, 0}};
     grid_.expand(first, true);
-    EXPECT_EQ(shown(),
-              (std::vector<std::string>{"G0", "1002", "lines", "1005", "lines", "G1", "G2"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "1002", "[Produto]", "Café", "=1,000",
+                                                 "1005", "[Produto]", "Sal", "Óleo", "Milho",
+                                                 "=5,250", "G1", "G2"}));
     grid_.collapse(first, true);
     EXPECT_EQ(shown(), (std::vector<std::string>{"G0", "G1", "G2"}));
     EXPECT_EQ(grid_.masterModel()
@@ -297,6 +391,37 @@ TEST_F(GridTest, TheSelectedRowShowsWholeTheTextThatFitsInRegularWeight) {
     }
 }
 
+// A selected row is painted in one weight: when one of its cells would be cut in bold, every
+// cell of the row is painted regular, not that one alone.
+TEST_F(GridTest, TheSelectedRowIsPaintedInOneWeight) {
+    QTreeView& tree = grid_.treeView();
+    ViewStyles& styles = grid_.masterView().styles;
+    styles.contentFont = tree.font();
+    styles.selectionFont = styles.contentFont;
+    styles.selectionFont.setBold(true);
+    grid_.focusRow(grid_.recordRow(0));
+    const QString client = QString::fromStdString(grid_.masterView().text(0, 1));
+    const QFontMetrics regular(styles.contentFont, tree.viewport());
+    const QFontMetrics bold(styles.selectionFont, tree.viewport());
+    ASSERT_LT(regular.horizontalAdvance(client) + 2, bold.horizontalAdvance(client));
+    const QModelIndex date = grid_.masterModel().indexOf({RowKind::Record, 0}, 3);
+    const int alignment = date.data(Qt::TextAlignmentRole).toInt();
+    const QString dateText = date.data().toString();
+    const auto datePainted = [&] {
+        const QRect cell = cellRect(0, 3);
+        return tree.viewport()->grab().toImage().copy(cell).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto dateIn = [&](const QFont& font) {
+        return wholeTextPicture(cellRect(0, 3).size(), styles.selectionBackground,
+                                styles.selectionText, font, dateText, alignment);
+    };
+    tree.setColumnWidth(3, 120);
+    tree.setColumnWidth(1, bold.horizontalAdvance(client) + 12);
+    EXPECT_EQ(datePainted(), dateIn(styles.selectionFont));
+    tree.setColumnWidth(1, regular.horizontalAdvance(client) + 8);
+    EXPECT_EQ(datePainted(), dateIn(styles.contentFont));
+}
+
 TEST_F(GridTest, OrdinaryRowsAreOneLineOfTheFontHigh) {
     QTreeView& tree = grid_.treeView();
     const QFont base = tree.font();
@@ -339,62 +464,158 @@ TEST_F(GridTest, TheHourglassShowsWhileAnOrderExpands) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(GridTest, TheLinesRowIsAsHighAsItsPanelAndSpansTheColumns) {
-    // A first column narrower than the indentation of the lines (as "Emp." is on the order
-    // screen) leaves the lines' own cell no width; the lines show all the same.
+// An expanded order's lines are rows of the tree, one line high each, right under the order and
+// without a gap before their footer, and stretch from their indentation to the last column
+// even when the first column is narrower than that indentation (as "Emp." is on the orders).
+TEST_F(GridTest, TheLinesStandAsRowsUnderTheirOrderAcrossTheColumns) {
     for (const int firstColumnWidth : {200, 30}) {
         SCOPED_TRACE(firstColumnWidth);
         grid_.treeView().setColumnWidth(0, firstColumnWidth);
-        grid_.expand(grid_.recordRow(1), false);
+        grid_.expand(grid_.recordRow(4), false);
         QApplication::processEvents();
-        DetailPanel* panel = grid_.detailPanel(1);
-        ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(panel->isVisible());
-        const QRect row = grid_.treeView().visualRect(detailIndexOf(1));
-        EXPECT_EQ(row.height(), std::max(panel->preferredHeight(), panel->sizeHint().height()));
-        EXPECT_EQ(panel->geometry(), row);
+        QTreeView& tree = grid_.treeView();
+        const QModelIndex record = grid_.masterModel().indexOf({RowKind::Record, 4});
         const int lastColumn = grid_.masterModel().columnCount() - 1;
-        EXPECT_EQ(panel->geometry().right(), cellRect(1, lastColumn).right());
-        EXPECT_EQ(row.top(), cellRect(1, 0).bottom() + 1);
-        grid_.collapse(grid_.recordRow(1), false);
-        QApplication::processEvents();
+        int top = cellRect(4, 0).bottom() + 1;
+        for (int child = 0; child < grid_.masterModel().rowCount(record); ++child) {
+            const QRect row = tree.visualRect(grid_.masterModel().index(child, 0, record));
+            EXPECT_EQ(row.top(), top) << child;
+            EXPECT_EQ(row.height(), cellRect(4, 0).height()) << child;
+            EXPECT_EQ(row.right(), cellRect(4, lastColumn).right()) << child;
+            top = row.bottom() + 1;
+        }
+        grid_.collapse(grid_.recordRow(4), false);
     }
 }
 
-// Rows far from the viewport are not placed exactly until they come into view: the lines of a
-// record expanded out of view show at their row however the view then scrolls.
-TEST_F(GridTest, LinesExpandedOutOfViewShowAtTheirRowAsTheViewScrolls) {
+// What the tree paints for a line is the lines' own cells: the lines' background and text
+// colour inside each of the band's cells, at the line's place however the view scrolls.
+TEST_F(GridTest, TheLinesArePaintedInTheirBandAsTheViewScrolls) {
+    TableView& lines = *grid_.detailView();
+    lines.styles.contentBackground = QColor(223, 223, 255);
+    lines.styles.contentText = QColor(0, 0, 0);
     QTreeView& tree = grid_.treeView();
-    const int rowsInView = 2;
-    grid_.resize(800, grid_.height() - tree.viewport()->height() +
-                          rowsInView * cellRect(0, 0).height() + cellRect(0, 0).height() / 2);
-    QApplication::processEvents();
-    ASSERT_FALSE(topOfRowOnScreen(grid_.masterModel().indexOf({RowKind::Record, 4})));
+    grid_.resize(800, grid_.height() - tree.viewport()->height() + 4 * cellRect(0, 0).height());
     grid_.expand(grid_.recordRow(4), false);
-    QApplication::processEvents();
-    DetailPanel* panel = grid_.detailPanel(4);
-    ASSERT_NE(panel, nullptr);
+    grid_.focusRow(grid_.recordRow(0));
     QScrollBar& bar = *tree.verticalScrollBar();
-    ASSERT_GT(bar.maximum(), bar.pageStep());
-    std::vector<int> positions{bar.maximum(), 0};
-    for (int value = 1; value <= bar.maximum(); ++value) {
-        positions.push_back(value);
-    }
-    positions.push_back(0);
+    ASSERT_GT(bar.maximum(), 0);
     bool seen = false;
-    for (int value : positions) {
+    for (int value = 0; value <= bar.maximum(); ++value) {
         bar.setValue(value);
         QApplication::processEvents();
-        const auto top = topOfRowOnScreen(detailIndexOf(4));
-        if (top) {
-            seen = true;
-            EXPECT_EQ(panel->geometry().top(), *top) << value;
-            EXPECT_TRUE(panel->isVisible()) << value;
-        } else {
-            EXPECT_FALSE(tree.viewport()->rect().intersects(panel->geometry())) << value;
+        const QModelIndex sal = lineIndexOf(4, 0);
+        const QRect row = tree.visualRect(sal);
+        if (!tree.viewport()->rect().contains(row.center())) {
+            continue;
+        }
+        seen = true;
+        EXPECT_EQ(tree.indexAt(row.center()).siblingAtColumn(0), sal) << value;
+        const QImage painted = tree.viewport()->grab().toImage();
+        const LinesBand& band = *grid_.linesBand();
+        for (size_t cell = 0; cell < band.cells().size(); ++cell) {
+            const QRect rect = band.cellRect(row, cell).intersected(tree.viewport()->rect());
+            EXPECT_EQ(painted.pixelColor(rect.left() + 1, rect.top() + 1),
+                      lines.styles.contentBackground)
+                << value << " cell " << cell;
+            int ink = 0;
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                    ink += painted.pixelColor(x, y) == lines.styles.contentText;
+                }
+            }
+            EXPECT_GT(ink, 0) << "no text in cell " << cell << " at " << value;
         }
     }
     EXPECT_TRUE(seen);
+}
+
+// The focus moves through the lines as through a grid: Down from the order into its first
+// line (past the caption row), Tab and Enter from cell to cell and on to the next order, Up
+// back to the order's cell; the keys go to the lines' view, not the orders'.
+TEST_F(GridTest, KeysMoveThroughTheLinesAsThroughAGrid) {
+    std::vector<int> orderKeys;
+    grid_.masterView().onKeyDown = [&](TableView&, int& key, Qt::KeyboardModifiers) {
+        orderKeys.push_back(key);
+    };
+    grid_.expand(grid_.recordRow(0), false);
+    QTreeView& tree = grid_.treeView();
+    tree.setFocus();
+    tree.setCurrentIndex(grid_.masterModel().indexOf({RowKind::Record, 0}, 2));
+    const auto at = [&] {
+        const RowNode node = MasterModel::nodeOf(tree.currentIndex());
+        return node.kind == RowKind::Line ? "line " + std::to_string(LinePlace::of(node.id).line) +
+                                                " cell " + std::to_string(grid_.tree().lineCell())
+                                          : grid_.masterView().text(node.id, 0) + " column " +
+                                                std::to_string(tree.currentIndex().column());
+    };
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(at(), "line 0 cell 0");
+    QTest::keyClick(&tree, Qt::Key_Tab);
+    EXPECT_EQ(at(), "line 0 cell 1");
+    QTest::keyClick(&tree, Qt::Key_Return);
+    EXPECT_EQ(at(), "line 1 cell 0");
+    QTest::keyClick(&tree, Qt::Key_Right);
+    QTest::keyClick(&tree, Qt::Key_Right);
+    EXPECT_EQ(at(), "line 1 cell 1");
+    QTest::keyClick(&tree, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1002 column 0");
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(at(), "line 1 cell 1");
+    QTest::keyClick(&tree, Qt::Key_Up);
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(at(), "1001 column 0");
+    EXPECT_EQ(orderKeys, (std::vector<int>{Qt::Key_Down, Qt::Key_Up}));
+}
+
+// A click on a line focuses the cell under the mouse; the caption row does not take the focus.
+TEST_F(GridTest, AClickOnALineFocusesItsCell) {
+    grid_.expand(grid_.recordRow(0), false);
+    QTreeView& tree = grid_.treeView();
+    const QRect line = tree.visualRect(lineIndexOf(0, 1));
+    const QRect quantity = grid_.linesBand()->cellRect(line, 1);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, quantity.center());
+    EXPECT_EQ(MasterModel::nodeOf(tree.currentIndex()),
+              (RowNode{RowKind::Line, LinePlace{0, 1}.id()}));
+    EXPECT_EQ(grid_.tree().lineCell(), 1u);
+    const QRect caption = tree.visualRect(grid_.masterModel().indexOf({RowKind::LinesHeader, 0}));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, caption.center());
+    EXPECT_EQ(MasterModel::nodeOf(tree.currentIndex()),
+              (RowNode{RowKind::Line, LinePlace{0, 1}.id()}));
+}
+
+// An ascending sort shows the arrow pointing up, as desktop grids do.
+TEST_F(GridTest, TheSortArrowPointsUpForAnAscendingSort) {
+    QHeaderView* header = grid_.treeView().header();
+    header->resizeSection(2, 160);
+    const QPoint center(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
+                        header->height() / 2);
+    // The arrow's widest row of ink lies at its base: at the bottom for an arrow pointing up.
+    // The header's background shades from top to bottom, never across a row.
+    const auto pointsUp = [&] {
+        const QImage image = header->viewport()->grab().toImage();
+        const int left = header->sectionViewportPosition(2);
+        const int right = left + header->sectionSize(2) - 2;
+        std::vector<int> widths;
+        for (int y = 2; y < image.height() - 2; ++y) {
+            const int background = image.pixelColor(right - 1, y).lightness();
+            int width = 0;
+            for (int x = right - 30; x < right; ++x) {
+                width += std::abs(image.pixelColor(x, y).lightness() - background) > 40;
+            }
+            if (width > 0) {
+                widths.push_back(width);
+            }
+        }
+        EXPECT_GE(widths.size(), 2u) << "no sort arrow painted";
+        return widths.size() >= 2 && widths.back() > widths.front();
+    };
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    ASSERT_TRUE(grid_.masterView().sortAscending());
+    EXPECT_TRUE(pointsUp());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
+    ASSERT_FALSE(grid_.masterView().sortAscending());
+    EXPECT_FALSE(pointsUp());
 }
 
 }  // namespace

@@ -32,31 +32,30 @@ class RowTreeTest : public ::testing::Test {
     TableView view_{"orders"};
 };
 
-TEST_F(RowTreeTest, RecordsInDataOrderWithOneDetailRowEach) {
-    const RowTree tree(view_, true);
+TEST_F(RowTreeTest, RecordsInDataOrderAtTheTopWhenNotGrouped) {
+    const RowTree tree(view_);
     ASSERT_EQ(tree.topLevel().size(), 5u);
     EXPECT_EQ(numbers(tree.records()),
               (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005"}));
     const RowNode second = tree.topLevel()[1];
-    EXPECT_EQ(tree.childCount(second), 1u);
-    EXPECT_EQ(tree.child(second, 0), (RowNode{RowKind::Detail, second.id}));
-    EXPECT_EQ(tree.parent(tree.child(second, 0)), second);
+    EXPECT_EQ(second, (RowNode{RowKind::Record, 1}));
+    EXPECT_EQ(tree.childCount(second), 0u);
+    EXPECT_EQ(tree.parent(second), std::nullopt);
     EXPECT_EQ(tree.position(second), 1u);
-    EXPECT_EQ(RowTree(view_, false).childCount(second), 0u);
 }
 
 TEST_F(RowTreeTest, SortsByAColumnEitherWay) {
     view_.setSort(2, false);
-    EXPECT_EQ(numbers(RowTree(view_, false).records()),
+    EXPECT_EQ(numbers(RowTree(view_).records()),
               (std::vector<std::string>{"1005", "1002", "1001", "1004", "1003"}));
     view_.setSort(1, true);
-    EXPECT_EQ(numbers(RowTree(view_, false).records()),
+    EXPECT_EQ(numbers(RowTree(view_).records()),
               (std::vector<std::string>{"1002", "1005", "1001", "1003", "1004"}));
 }
 
 TEST_F(RowTreeTest, GroupsByColumnValuesWithCounts) {
     view_.groupBy(1, 0);
-    const RowTree tree(view_, true);
+    const RowTree tree(view_);
     ASSERT_EQ(tree.topLevel().size(), 3u);
     std::vector<std::string> texts;
     for (const RowNode& n : tree.topLevel()) {
@@ -77,7 +76,7 @@ TEST_F(RowTreeTest, GroupsByColumnValuesWithCounts) {
 TEST_F(RowTreeTest, NestedGroupsKeepTheirRecordsUnderTheInnermost) {
     view_.groupBy(1, 0);
     view_.groupBy(2, 1);
-    const RowTree tree(view_, false);
+    const RowTree tree(view_);
     const RowNode alvaro = tree.topLevel()[0];
     ASSERT_EQ(tree.childCount(alvaro), 2u);
     const RowNode inner = tree.child(alvaro, 0);

@@ -1,4 +1,4 @@
-#include "platform/grid/detail_model.h"
+#include "platform/grid/query_model.h"
 
 #include "platform/grid/qt_text.h"
 #include "platform/grid/table_view.h"
@@ -18,9 +18,7 @@ QVariant cellData(const TableView& view, size_t row, size_t column, int role) {
             return view.value(row, column).toString() == c.checkedValue ? Qt::Checked
                                                                         : Qt::Unchecked;
         case Qt::TextAlignmentRole:
-            return view.isNumeric(column) && c.kind != ColumnKind::CheckBox
-                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return static_cast<int>(view.cellAlignment(column) | Qt::AlignVCenter);
         default:
             return {};
     }
@@ -37,32 +35,43 @@ QVariant columnHeaderData(const TableView& view, size_t column, int role) {
     return {};
 }
 
-DetailModel::DetailModel(TableView& view, std::vector<size_t> rows, QObject* parent)
-    : QAbstractTableModel(parent),
-      view_(view),
-      rows_(std::move(rows)),
-      columns_(view.visibleColumns()) {}
+QueryModel::QueryModel(TableView& view, QObject* parent)
+    : QAbstractTableModel(parent), view_(view), columns_(view.visibleColumns()) {}
 
-int DetailModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+void QueryModel::reload() {
+    beginResetModel();
+    columns_ = view_.visibleColumns();
+    endResetModel();
 }
 
-int DetailModel::columnCount(const QModelIndex& parent) const {
+int QueryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(view_.rowCount());
+}
+
+int QueryModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant DetailModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) {
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    return cellData(view_, sourceRow(index.row()), viewColumn(index.column()), role);
+    return cellData(view_, static_cast<size_t>(index.row()), viewColumn(index.column()), role);
 }
 
-QVariant DetailModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical) {
+        // The row indicator of a plain grid carries no number.
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+    }
+    if (section < 0 || section >= columnCount()) {
         return {};
     }
     return columnHeaderData(view_, viewColumn(section), role);
+}
+
+Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 }  // namespace grid

@@ -7,25 +7,30 @@ namespace grid {
 
 class TableView;
 
-// The lines of one master row for Qt's table view: given rows of the detail view's data
-// source, over its visible columns.
-class DetailModel : public QAbstractTableModel {
+// The rows of a view's data source for Qt's views: one row per data source row, over the
+// view's visible columns, read where the data source holds them (the model keeps no copy).
+// Its owner calls reload() whenever the data source opens or closes, or the columns change.
+class QueryModel : public QAbstractTableModel {
   public:
-    DetailModel(TableView& view, std::vector<size_t> rows, QObject* parent);
+    explicit QueryModel(TableView& view, QObject* parent = nullptr);
 
     TableView& view() const { return view_; }
-    const std::vector<size_t>& rows() const { return rows_; }
-    size_t viewColumn(int section) const { return columns_.at(static_cast<size_t>(section)); }
-    size_t sourceRow(int row) const { return rows_.at(static_cast<size_t>(row)); }
+    void reload();
+    // The view's column shown at a model column.
+    size_t viewColumn(int modelColumn) const {
+        return columns_.at(static_cast<size_t>(modelColumn));
+    }
+    // The view's columns, in model column order.
+    const std::vector<size_t>& shownColumns() const { return columns_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
     TableView& view_;
-    std::vector<size_t> rows_;
     std::vector<size_t> columns_;
 };
 

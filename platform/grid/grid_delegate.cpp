@@ -1,0 +1,82 @@
+#include "platform/grid/grid_delegate.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/grid/cell_painter.h"
+#include "platform/grid/grid.h"
+#include "platform/grid/grid_tree_view.h"
+#include "platform/grid/lines_band.h"
+#include "platform/grid/master_model.h"
+#include "platform/grid/table_view.h"
+
+namespace grid {
+
+GridDelegate::GridDelegate(Grid& grid, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid) {}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    // Laying out a cell's text to learn a height that only the font decides would cost that
+    // for every cell of every row the view places.
+    return {std::max(option.rect.width(), 0), lineHeight(option)};
+}
+
+int GridDelegate::lineHeight(const QStyleOptionViewItem& option) const {
+    if (lineHeight_ < 0 || lineFont_ != option.font) {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const auto cellHeight = [&](QStyleOptionViewItem::ViewItemFeature feature) {
+            QStyleOptionViewItem cell = option;
+            cell.features = feature;
+            cell.text = QStringLiteral("Xg");
+            return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), option.widget)
+                .height();
+        };
+        lineHeight_ = std::max(cellHeight(QStyleOptionViewItem::HasDisplay),
+                               cellHeight(QStyleOptionViewItem::HasCheckIndicator));
+        lineFont_ = option.font;
+    }
+    return lineHeight_;
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const RowNode node = MasterModel::nodeOf(index);
+    if (node.kind == RowKind::Record) {
+        paintRecordCell(painter, option, index);
+        return;
+    }
+    if (isLinesRow(node.kind)) {
+        if (const LinesBand* band = grid_.linesBand()) {
+            band->paint(*painter, option, index, grid_.tree().focusedLineCell(index));
+        }
+        return;
+    }
+    QStyleOptionViewItem groupOption = option;
+    groupOption.font.setBold(true);
+    QStyledItemDelegate::paint(painter, groupOption, index);
+}
+
+void GridDelegate::paintRecordCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    TableView& view = grid_.masterView();
+    const MasterModel& model = grid_.masterModel();
+    const size_t row = MasterModel::nodeOf(index).id;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QHeaderView& header = *grid_.tree().header();
+    const std::vector<size_t>& shown = model.shownColumns();
+    const QFont font = rowFont(
+        view, row, selected,
+        [&](size_t column) {
+            const auto at = std::find(shown.begin(), shown.end(), column);
+            return at == shown.end() ? 0 : header.sectionSize(static_cast<int>(at - shown.begin()));
+        },
+        painter->device());
+    paintCell(*painter, option.rect,
+              {view, row, model.viewColumn(index.column()), selected,
+               static_cast<bool>(option.state & QStyle::State_HasFocus)},
+              font);
+}
+
+}  // namespace grid
