@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/db/query.h"
+#include "platform/grid/query_model.h"
 #include "platform/ui/guard.h"
-#include "search/query_table_model.h"
 
 namespace search {
 
-DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new QueryTableModel(this)) {
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent), model_(new grid::QueryModel(view_, this)) {
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -60,22 +60,28 @@ void DbGrid::setDataSource(db::Query* query) {
         link_ = query_->addDataLink([this](db::Query&, db::Query::DataEvent event) {
             if (event == db::Query::DataEvent::Destroyed) {
                 query_ = nullptr;
-                model_->setQuery(nullptr);
+                showQuery();
                 return;
             }
             queryChanged(event == db::Query::DataEvent::Opened);
         });
         query_->afterScroll = [this](db::Query&) { followQuery(); };
     }
-    model_->setQuery(query_);
+    showQuery();
     applyHiddenColumns();
+}
+
+void DbGrid::showQuery() {
+    view_.setDataSource(query_);
+    view_.setColumnsFromFields();
+    model_->reload();
 }
 
 void DbGrid::queryChanged(bool opened) {
     if (!opened) {
         hidden_.clear();
     }
-    model_->reload();
+    showQuery();
     applyHiddenColumns();
     measureColumns();
     fitColumns();

@@ -6,16 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/grid/table_view.h"
+
 namespace db {
 class Query;
 }
 
+namespace grid {
+class QueryModel;
+}
+
 namespace search {
 
-class QueryTableModel;
-
 // The plain data grid of the search dialogs: a read-only table over a query with one column per
-// field, bold titles that react to clicks, a row indicator and grid lines. The grid's current
+// field, bold titles that react to clicks, a row indicator and grid lines. It stands on the
+// grids' own view and model over a query, with the columns taken from the fields at each
+// opening. The grid's current
 // row and the query's current row follow each other.
 //
 // Columns fit what they show (title and the rows in view); the last visible column also takes
@@ -45,6 +51,8 @@ class DbGrid : public QTableView {
 
   private:
     void queryChanged(bool opened);
+    // Shows the query's rows and fields as they now are.
+    void showQuery();
     void measureColumns();
     int fittingWidth(int column) const;
     void fitColumns();
@@ -52,7 +60,8 @@ class DbGrid : public QTableView {
     void followQuery();
     void currentRowChanged(const QModelIndex& current);
 
-    QueryTableModel* model_;
+    grid::TableView view_{"DBGrid"};
+    grid::QueryModel* model_;
     db::Query* query_ = nullptr;
     int link_ = 0;
     std::vector<bool> hidden_;

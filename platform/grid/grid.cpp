@@ -1,6 +1,8 @@
 #include "platform/grid/grid.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -238,6 +240,7 @@ Grid::Expanded Grid::expandedRows() const {
 }
 
 void Grid::restore(const Expanded& expanded) {
+    const QScopedValueRollback many(expandingMany_, true);
     const RowTree& tree = model_->tree();
     for (size_t g = 0; g < tree.groupCount(); ++g) {
         if (expanded.groups.count(groupPath(g))) {
@@ -255,7 +258,24 @@ void Grid::expanded(const QModelIndex& index) {
     const RowNode node = MasterModel::nodeOf(index);
     if (band_ && node.kind == RowKind::Record) {
         band_->fitFooterOf(node.id, *tree_);
+        if (!expandingMany_) {
+            showLines(index);
+        }
     }
+}
+
+// An order expanded at the foot of the view shows its lines: the view scrolls as far as they
+// need, never so far that the order itself leaves the view, and never sideways.
+void Grid::showLines(const QModelIndex& record) {
+    const int rows = model_->rowCount(record);
+    if (rows == 0) {
+        return;
+    }
+    QScrollBar& sideways = *tree_->horizontalScrollBar();
+    const int across = sideways.value();
+    tree_->scrollTo(model_->index(rows - 1, 0, record));
+    tree_->scrollTo(record);
+    sideways.setValue(across);
 }
 
 const std::vector<size_t>& Grid::detailRowsOf(size_t masterDataRow) const {
@@ -328,6 +348,7 @@ void Grid::expand(const RowRef& row, bool recursive) {
     const ui::HourglassCursor busy;
     const QModelIndex index = model_->indexOf(row.node);
     if (recursive) {
+        const QScopedValueRollback many(expandingMany_, row.node.kind == RowKind::Group);
         tree_->expandRecursively(index);
     } else {
         tree_->expand(index);
@@ -359,6 +380,7 @@ bool Grid::isExpanded(const RowRef& row) const {
 }
 
 void Grid::expandAll() {
+    const QScopedValueRollback many(expandingMany_, true);
     tree_->expandAll();
 }
 

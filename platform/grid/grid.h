@@ -103,6 +103,7 @@ class Grid : public QWidget {
     void clicked(const QModelIndex& index);
     void keyDown(int& key, Qt::KeyboardModifiers modifiers);
     void expanded(const QModelIndex& index);
+    void showLines(const QModelIndex& record);
     void collapseBelow(const QModelIndex& index);
 
     TableView master_{"master"};
@@ -117,6 +118,8 @@ class Grid : public QWidget {
     FooterBar* footer_;
     std::vector<QString> footerTexts_;
     std::uint64_t generation_ = 0;
+    // Set while many rows expand at once: none of them scrolls the view to its lines.
+    bool expandingMany_ = false;
 };
 
 }  // namespace grid

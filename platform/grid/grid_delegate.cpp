@@ -17,9 +17,16 @@ namespace grid {
 GridDelegate::GridDelegate(Grid& grid, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid) {}
 
-QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Laying out a cell's text to learn a height that only the font decides would cost that
-    // for every cell of every row the view places.
+    // for every cell of every row the view places. A caption of the lines is as wide as the
+    // band makes its column.
+    const LinesBand* band = grid_.linesBand();
+    const auto column = static_cast<size_t>(index.column());
+    if (band && MasterModel::nodeOf(index).kind == RowKind::LinesHeader &&
+        column < band->cells().size()) {
+        return {band->cells()[column].width, lineHeight(option)};
+    }
     return {std::max(option.rect.width(), 0), lineHeight(option)};
 }
 

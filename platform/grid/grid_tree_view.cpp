@@ -76,7 +76,9 @@ QModelIndex GridTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
             return sideways(-1, true);
         case MoveDown:
         case MoveUp: {
-            // The column a line keeps is its record's: coming back up finds the same cell.
+            // From an order the focus goes on to the next order, past the lines it shows; from a
+            // line, to the next line, and past the last to the next order. The column a line
+            // keeps is its order's: coming back up finds the same cell.
             const QModelIndex row = neighbourRow(current, action == MoveDown ? +1 : -1);
             const bool cells = isRecord(row) || isLine(row);
             return row.isValid() ? row.siblingAtColumn(cells ? current.column() : 0) : current;
@@ -162,10 +164,11 @@ QModelIndex GridTreeView::enterRow(const QModelIndex& row, int step) {
 }
 
 QModelIndex GridTreeView::neighbourRow(const QModelIndex& row, int step) const {
+    const bool fromLine = isLine(row);
     QModelIndex next = row.siblingAtColumn(0);
     do {
         next = step > 0 ? indexBelow(next) : indexAbove(next);
-    } while (next.isValid() && !choosable(next));
+    } while (next.isValid() && (!choosable(next) || (!fromLine && isLine(next))));
     return next;
 }
 

@@ -24,9 +24,9 @@ class GridTreeView : public QTreeView {
 
   protected:
     // The cell focus moves as in a grid: on an order's row Left and Right to the neighbouring
-    // column, Tab and Enter to the next cell (the first of the next row after the last); on a
-    // line the same among the lines' cells; Up and Down past the rows that are only read (the
-    // lines' captions and footers). Group rows keep the tree's own keys.
+    // column, Tab and Enter to the next cell (the first of the next order after the last), Up
+    // and Down to the next order past the lines it shows; on a line (reached by the mouse) the
+    // same among the lines' cells and lines. Group rows keep the tree's own keys.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A click on a row's arrow expands it: the hourglass shows while its lines are built. A
@@ -48,8 +48,8 @@ class GridTreeView : public QTreeView {
     QModelIndex neighbourLineCell(const QModelIndex& line, int step, bool wrap);
     // The cell at the edge of the next row in the direction of `step`.
     QModelIndex enterRow(const QModelIndex& row, int step);
-    // The next (or previous) row shown that may take the focus, in column 0; invalid at the
-    // end.
+    // The next (or previous) row shown that may take the focus, in column 0: from a line any
+    // such row, from any other row the next that is not a line; invalid at the end.
     QModelIndex neighbourRow(const QModelIndex& row, int step) const;
     void scrollToLineCell();
 

@@ -38,6 +38,18 @@ Column& TableView::addColumn(Column column) {
     return columns_.back();
 }
 
+void TableView::setColumnsFromFields() {
+    columns_.clear();
+    fieldsGeneration_ = ~std::uint64_t{0};
+    if (!dataSource_ || !dataSource_->active()) {
+        return;
+    }
+    for (size_t i = 0; i < dataSource_->fieldCount(); ++i) {
+        const std::string& name = dataSource_->field(i).fieldName();
+        columns_.push_back({.name = name, .caption = name, .fieldName = name});
+    }
+}
+
 std::vector<size_t> TableView::visibleColumns() const {
     std::vector<size_t> out;
     for (size_t i = 0; i < columns_.size(); ++i) {

@@ -55,6 +55,9 @@ class TableView {
     ViewStyles styles;
 
     Column& addColumn(Column column);
+    // One column per field of the open data source, titled with the field's name, in field
+    // order (no column while it is closed): a plain grid that shows whatever a query selects.
+    void setColumnsFromFields();
     std::vector<Column>& columns() { return columns_; }
     const std::vector<Column>& columns() const { return columns_; }
     // Visible columns, in display order.

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -157,16 +158,16 @@ class OrderQueryScreenTest : public HostFixture {
         processEventsFor(50);
         SCOPED_TRACE(how);
         ASSERT_TRUE(t.isExpanded(t.model()->index(row, 0)));
-        QTableView* lines = linesShownUnder(t, row);
-        ASSERT_NE(lines, nullptr) << "an empty band under order row " << row;
+        const std::vector<QModelIndex> lines = linesRowsUnder(t, row);
+        ASSERT_FALSE(lines.empty()) << "no lines under order row " << row;
         const std::string number = cellText(t, row, "N° Pedido").toStdString();
         const std::string count = textOnHost(
             "select count(*) from vorta_ven.item_pedido i, vorta_ven.pedido p where "
             "i.sequencial_pedido = p.sequencial_pedido and p.codigo_empresa = 1 and "
             "p.numero_pedido = " +
             number);
-        EXPECT_EQ(std::to_string(lines->model()->rowCount()), count);
-        EXPECT_GT(linesPaintedFraction(t, *lines), 0.9);
+        EXPECT_EQ(std::to_string(lineCount(lines)), count);
+        EXPECT_GT(linesPaintedFraction(t, lines), 0.9);
     }
 
     QWidget* screen_ = nullptr;
@@ -452,6 +453,30 @@ void expectCaptionsShownWhole(QHeaderView& header) {
     }
 }
 
+// Every caption of an order's lines is shown whole: the delegate gives each caption's cell at
+// least the caption's room in the header's font.
+void expectLineCaptionsShownWhole(QTreeView& tree, const QModelIndex& captions) {
+    QFont font = tree.header()->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int margins = 2 * tree.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &tree);
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    int shown = 0;
+    for (int column = 0; column < tree.model()->columnCount(); ++column) {
+        const QModelIndex cell = captions.siblingAtColumn(column);
+        const QString caption = cell.data().toString();
+        if (caption.isEmpty()) {
+            continue;
+        }
+        ++shown;
+        EXPECT_GE(tree.itemDelegateForIndex(cell)->sizeHint(option, cell).width(),
+                  metrics.horizontalAdvance(caption) + margins)
+            << caption.toStdString();
+    }
+    EXPECT_EQ(shown, 9) << "the lines' captions";
+}
+
 TEST_F(OrderQueryScreenTest, CaptionsShowWholeAndTheFirstColumnStaysInViewWhenGrouped) {
     setPeriod(60);
     chooseKind("Emissão");
@@ -461,9 +486,9 @@ TEST_F(OrderQueryScreenTest, CaptionsShowWholeAndTheFirstColumnStaysInViewWhenGr
     focusRow(0);
     QTest::keyClick(&t, Qt::Key_Right);
     processEventsFor(50);
-    QTableView* lines = linesShownUnder(t, 0);
-    ASSERT_NE(lines, nullptr);
-    expectCaptionsShownWhole(*lines->horizontalHeader());
+    const std::vector<QModelIndex> lines = linesRowsUnder(t, 0);
+    ASSERT_FALSE(lines.empty());
+    expectLineCaptionsShownWhole(t, lines.front());
 
     groupBy("Região Venda");
     const QModelIndex group = t.model()->index(0, 0);

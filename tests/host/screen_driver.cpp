@@ -1,14 +1,18 @@
 #include "tests/host/screen_driver.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QTableView>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/clock.h"
+#include "platform/grid/master_model.h"
 
 namespace host_test {
 
@@ -63,37 +67,68 @@ QTreeView& orderTree(QWidget& screen) {
     return control<QTreeView>(screen, "DTVPedido");
 }
 
-QTableView* linesShownUnder(QTreeView& tree, int row) {
-    QWidget& viewport = *tree.viewport();
-    const QRect rowRect = tree.visualRect(tree.model()->index(row, 0));
-    for (QTableView* table : viewport.findChildren<QTableView*>()) {
-        const QRect placed(table->mapTo(&viewport, QPoint(0, 0)), table->size());
-        const bool underTheRow = std::abs(placed.top() - (rowRect.bottom() + 1)) <= 2;
-        if (table->isVisible() && underTheRow && viewport.rect().intersects(placed)) {
-            return table;
-        }
+std::vector<QModelIndex> linesRowsUnder(QTreeView& tree, int row) {
+    const QModelIndex order = tree.model()->index(row, 0);
+    std::vector<QModelIndex> rows;
+    if (!tree.isExpanded(order)) {
+        return rows;
     }
-    return nullptr;
+    for (int child = 0; child < tree.model()->rowCount(order); ++child) {
+        rows.push_back(tree.model()->index(child, 0, order));
+    }
+    return rows;
 }
 
-double linesPaintedFraction(QTreeView& tree, QTableView& lines) {
+int lineCount(const std::vector<QModelIndex>& rows) {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const QModelIndex& row) {
+        return row.data(grid::kRowKindRole).toInt() == static_cast<int>(grid::RowKind::Line);
+    }));
+}
+
+namespace {
+
+// What the tree's delegate paints for a row at its place, over the viewport's background.
+QImage delegatePicture(QTreeView& tree, const QModelIndex& row, const QRect& rect) {
+    QImage picture(tree.viewport()->size(), QImage::Format_RGB32);
+    picture.fill(tree.viewport()->palette().color(QPalette::Base));
+    QPainter painter(&picture);
+    QStyleOptionViewItem option;
+    option.initFrom(tree.viewport());
+    option.widget = &tree;
+    option.font = tree.font();
+    option.rect = rect;
+    option.palette = tree.palette();
+    if (tree.selectionModel()->isSelected(row)) {
+        option.state |= QStyle::State_Selected;
+    }
+    tree.itemDelegateForIndex(row)->paint(&painter, option, row);
+    painter.end();
+    return picture.copy(rect.intersected(tree.viewport()->rect()));
+}
+
+}  // namespace
+
+double linesPaintedFraction(QTreeView& tree, const std::vector<QModelIndex>& rows) {
     QWidget& viewport = *tree.viewport();
-    const QRect placed =
-        QRect(lines.mapTo(&viewport, QPoint(0, 0)), lines.size()).intersected(viewport.rect());
-    const QImage painted = viewport.grab(placed).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage own = lines.grab(QRect(lines.mapFrom(&viewport, placed.topLeft()), placed.size()))
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
-    if (painted.size() != own.size() || painted.isNull()) {
-        return 0;
-    }
+    const QImage shown = viewport.grab().toImage().convertToFormat(QImage::Format_RGB32);
     qint64 same = 0;
-    for (int y = 0; y < painted.height(); ++y) {
-        for (int x = 0; x < painted.width(); ++x) {
-            same += painted.pixel(x, y) == own.pixel(x, y);
+    qint64 all = 0;
+    for (const QModelIndex& row : rows) {
+        const QRect rect = tree.visualRect(row);
+        const QRect inView = rect.intersected(viewport.rect());
+        if (inView.isEmpty()) {
+            continue;
         }
+        const QImage own = delegatePicture(tree, row, rect);
+        const QImage painted = shown.copy(inView);
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                same += painted.pixel(x, y) == own.pixel(x, y);
+            }
+        }
+        all += static_cast<qint64>(painted.width()) * painted.height();
     }
-    return static_cast<double>(same) / (static_cast<double>(painted.width()) * painted.height());
+    return all == 0 ? 0 : static_cast<double>(same) / static_cast<double>(all);
 }
 
 int columnCaptioned(const QAbstractItemModel& model, const QString& caption) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -55,12 +56,14 @@ QDate shownDate(QWidget& screen, const char* field);
 
 // The master rows of the order grid.
 QTreeView& orderTree(QWidget& screen);
-// The lines table painted right under a top-level order row of the tree, in the viewport and
-// visible; null when there is none (an empty band, or the lines drawn elsewhere).
-QTableView* linesShownUnder(QTreeView& tree, int row);
-// The fraction of the pixels where the tree's viewport, as painted, matches the lines table's
-// own picture at the table's place: 1 when the table is what the user sees there.
-double linesPaintedFraction(QTreeView& tree, QTableView& lines);
+// The rows of a top-level order's lines in the tree: the caption row, the lines, the footer.
+std::vector<QModelIndex> linesRowsUnder(QTreeView& tree, int row);
+// How many of those rows are lines (not the caption, the footer or the note that none is).
+int lineCount(const std::vector<QModelIndex>& rows);
+// The fraction of the pixels of the rows in the viewport where the tree, as painted, matches
+// what its delegate paints for each row at its place: 1 when the lines are what the user sees
+// there; 0 when no row is in view.
+double linesPaintedFraction(QTreeView& tree, const std::vector<QModelIndex>& rows);
 int columnCaptioned(const QAbstractItemModel& model, const QString& caption);
 QString cellText(QTreeView& tree, int row, const QString& caption);
 

@@ -530,9 +530,10 @@ TEST_F(GridTest, TheLinesArePaintedInTheirBandAsTheViewScrolls) {
     EXPECT_TRUE(seen);
 }
 
-// The focus moves through the lines as through a grid: Down from the order into its first
-// line (past the caption row), Tab and Enter from cell to cell and on to the next order, Up
-// back to the order's cell; the keys go to the lines' view, not the orders'.
+// The focus moves through the lines as through a grid: from an order Down goes on to the
+// next order, past its lines; on a line (reached by the mouse) Tab and Enter move from cell to
+// cell and on to the next order, Up and Down from line to line and out to the orders; the keys
+// go to the lines' view, not the orders'.
 TEST_F(GridTest, KeysMoveThroughTheLinesAsThroughAGrid) {
     std::vector<int> orderKeys;
     grid_.masterView().onKeyDown = [&](TableView&, int& key, Qt::KeyboardModifiers) {
@@ -549,7 +550,17 @@ TEST_F(GridTest, KeysMoveThroughTheLinesAsThroughAGrid) {
                                           : grid_.masterView().text(node.id, 0) + " column " +
                                                 std::to_string(tree.currentIndex().column());
     };
+    const auto clickLine = [&](size_t line) {
+        const QRect row = tree.visualRect(lineIndexOf(0, line));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          grid_.linesBand()->cellRect(row, 0).center());
+    };
     QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(at(), "1002 column 2");
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(at(), "1001 column 2");
+    const std::vector<int> keysOnOrders = orderKeys;
+    clickLine(0);
     EXPECT_EQ(at(), "line 0 cell 0");
     QTest::keyClick(&tree, Qt::Key_Tab);
     EXPECT_EQ(at(), "line 0 cell 1");
@@ -558,14 +569,16 @@ TEST_F(GridTest, KeysMoveThroughTheLinesAsThroughAGrid) {
     QTest::keyClick(&tree, Qt::Key_Right);
     QTest::keyClick(&tree, Qt::Key_Right);
     EXPECT_EQ(at(), "line 1 cell 1");
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(at(), "line 0 cell 1");
+    QTest::keyClick(&tree, Qt::Key_Down);
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(at().substr(0, 4), "1002");
+    EXPECT_EQ(orderKeys, keysOnOrders) << "keys on the lines reached the orders' view";
+    clickLine(1);
+    QTest::keyClick(&tree, Qt::Key_Tab);
     QTest::keyClick(&tree, Qt::Key_Tab);
     EXPECT_EQ(at(), "1002 column 0");
-    QTest::keyClick(&tree, Qt::Key_Up);
-    EXPECT_EQ(at(), "line 1 cell 1");
-    QTest::keyClick(&tree, Qt::Key_Up);
-    QTest::keyClick(&tree, Qt::Key_Up);
-    EXPECT_EQ(at(), "1001 column 0");
-    EXPECT_EQ(orderKeys, (std::vector<int>{Qt::Key_Down, Qt::Key_Up}));
 }
 
 // A click on a line focuses the cell under the mouse; the caption row does not take the focus.
