@@ -41,7 +41,8 @@ void requireKeptFromOthers(const std::string& path, const db::ParamList& values)
         return;
     }
     char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(perms));
+    std::snprintf(mode, sizeof mode, "%04o",
+                  static_cast<unsigned>(perms & std::filesystem::perms::mask));
     throw core::Error("The settings file '" + path +
                       "' holds ROLE PASSWORD and every user of this machine may read or change it "
                       "(mode " +
