@@ -195,7 +195,9 @@ TEST_F(GridTest, AFooterSumWiderThanItsColumnWidensTheColumn) {
 TEST_F(GridTest, FooterSumsAlignAndReadAsTheirColumns) {
     TableView& lines = *grid_.detailView();
     lines.footerItems = {{SummaryKind::Sum, "qtd", ""}};
-    EXPECT_EQ(lines.summaryText(lines.footerItems[0], grid_.detailRowsOf(4)), "5,250");
+    grid_.expand(grid_.recordRow(4), false);
+    EXPECT_EQ(shown().back(), "=5,250");
+    EXPECT_EQ(grid_.linesBand()->footerText(4, 1), "5,250");
     EXPECT_EQ(grid_.masterView().footerAlignment(2), Qt::AlignRight);
     EXPECT_EQ(grid_.masterView().footerAlignment(1), Qt::AlignLeft);
 
