@@ -1,9 +1,9 @@
 // What the user waits for on the order query screen, in a host process that loads the built
 // library as erphost does, on the large demo: a year of orders by emission loaded and painted,
 // then a click on an order's arrow until its lines are painted (the first after the load, a
-// later one, one far down the list). The period kind is chosen by the keyboard or, as many
-// users do, with the mouse: then the first click into the grid leaves the period kind, whose
-// exit reloads the lists before the click lands.
+// later one, one far down the list). The period kind is chosen by the keyboard (and left with
+// Tab) or, as many users do, with the mouse: then the first click into the grid leaves the
+// period kind, whose exit reloads the lists before the click lands.
 //
 // Prints, for each step, the median of the runs with its spread, beside the floor measured in
 // the same run: a repaint of the tree with nothing changed.
@@ -109,8 +109,11 @@ void oneRun(const fs::path& folder, bool kindByMouse, Figures& figures) {
         if (kindByMouse) {
             QTest::mouseClick(&emission, Qt::LeftButton, {}, emission.rect().center());
         } else {
+            // The keyboard user leaves the period kind with Tab: its exit reloads then, not at
+            // the first click into the grid.
             emission.setFocus(Qt::TabFocusReason);
             QTest::keyClick(&emission, Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QApplication::processEvents();
         auto& localiza = control<QToolButton>(screen, "B_Localiza");
