@@ -102,6 +102,11 @@ void oneRun(const fs::path& folder, bool kindByMouse, Figures& figures) {
         library.DBSync(0, session.handle(), 0);
         library.Ex_F_ConsultaPedidos(0, 0);
         QWidget& screen = shownScreen();
+        // Focus moves, and the period kind's exit with it, only in the active window.
+        screen.activateWindow();
+        if (!QTest::qWaitForWindowActive(&screen, 5000)) {
+            throw std::runtime_error("the screen did not become the active window");
+        }
         QTreeView& tree = control<QTreeView>(screen, "DTVPedido");
         typeDate(screen, "Data_Ini", "01012026");
         typeDate(screen, "Data_Fim", "31122026");
@@ -113,7 +118,10 @@ void oneRun(const fs::path& folder, bool kindByMouse, Figures& figures) {
             // the first click into the grid.
             emission.setFocus(Qt::TabFocusReason);
             QTest::keyClick(&emission, Qt::Key_Space);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(&emission, Qt::Key_Tab);
+            if (control<QWidget>(screen, "rgData").isAncestorOf(QApplication::focusWidget())) {
+                throw std::runtime_error("Tab did not leave the period kind");
+            }
         }
         QApplication::processEvents();
         auto& localiza = control<QToolButton>(screen, "B_Localiza");
