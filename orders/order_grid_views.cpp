@@ -37,6 +37,7 @@ grid::ViewStyles stylesWithContent(const QColor& content) {
 void configurePedidoView(grid::TableView& v) {
     v.keyFieldName = "SEQUENCIAL_PEDIDO";
     v.showFooter = true;
+    v.rowCountWords = {"pedido", "pedidos"};
     v.showGroupByBox = true;
     v.styles = stylesWithContent(QColor(196, 196, 255));
     const auto text = [&](const char* name, const char* caption, const char* field, int width) {

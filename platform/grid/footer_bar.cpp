@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <optional>
 
 #include "platform/grid/cell_painter.h"
 
@@ -28,6 +29,11 @@ QSize FooterBar::sizeHint() const {
     return {100, fontMetrics().height() + 8};
 }
 
+void FooterBar::setLeadText(QString text) {
+    lead_ = std::move(text);
+    update();
+}
+
 void FooterBar::widenColumnsToFit() {
     for (int section = 0; section < header_.count(); ++section) {
         const QString text = text_(section);
@@ -47,13 +53,25 @@ void FooterBar::paintEvent(QPaintEvent*) {
     // The view's cells start where its viewport starts, which need not be where this bar does.
     const int offset =
         area_.viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
-    for (int section = 0; section < header_.count(); ++section) {
+    std::optional<int> firstSum;
+    for (int visual = 0; visual < header_.count(); ++visual) {
+        const int section = header_.logicalIndex(visual);
         if (header_.isSectionHidden(section)) {
             continue;
         }
         const QRect cell(offset + header_.sectionViewportPosition(section), 1,
                          header_.sectionSize(section), height() - 2);
-        paintFooterCell(painter, cell, text_(section), align_(section), palette().mid().color(),
+        const QString text = text_(section);
+        if (!text.isEmpty() && !firstSum) {
+            firstSum = cell.left();
+        }
+        paintFooterCell(painter, cell, text, align_(section), palette().mid().color(),
+                        palette().text().color());
+    }
+    if (!lead_.isEmpty()) {
+        const int left = offset - header_.offset();
+        const QRect lead(left, 1, firstSum.value_or(width()) - left, height() - 2);
+        paintFooterCell(painter, lead, lead_, Qt::AlignLeft, palette().mid().color(),
                         palette().text().color());
     }
 }

@@ -19,6 +19,10 @@ class FooterBar : public QWidget {
               QWidget* parent);
 
     QString text(int section) const { return text_(section); }
+    // A text the footer shows from its left edge over the cells that hold no sum, up to the
+    // first that does: the row count.
+    void setLeadText(QString text);
+    const QString& leadText() const { return lead_; }
     QSize sizeHint() const override;
     // Widens the columns whose footer text does not fit them: a sum cut short reads as another
     // number. A column the user narrows later shows its sum elided, with a visible mark.
@@ -32,6 +36,7 @@ class FooterBar : public QWidget {
     QAbstractScrollArea& area_;
     TextFor text_;
     AlignmentFor align_;
+    QString lead_;
 };
 
 }  // namespace grid

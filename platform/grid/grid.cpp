@@ -1,5 +1,7 @@
 #include "platform/grid/grid.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include "platform/grid/master_model.h"
 #include "platform/grid/qt_text.h"
 #include "platform/grid/query_model.h"
+#include "platform/grid/tab_separated.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/keyboard.h"
@@ -43,7 +46,8 @@ Grid::Grid(QWidget* parent)
     tree_->setUniformRowHeights(true);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen as in a spreadsheet (Shift, Ctrl, Ctrl+A) to be copied.
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The row is selected as a whole; the focused cell within it carries the focus frame.
     tree_->setAllColumnsShowFocus(false);
     tree_->setItemDelegate(new GridDelegate(*this, tree_));
@@ -189,6 +193,7 @@ void Grid::afterRebuild() {
             footerTexts_[column] = toQt(master_.summaryText(*item, tree.records()));
         }
     }
+    footer_->setLeadText(toQt(master_.rowCountText(tree.records().size())));
     footer_->widenColumnsToFit();
     footer_->update();
     groupByBox_->refresh();
@@ -401,6 +406,29 @@ std::vector<RowNode> Grid::shownRows() const {
     };
     walk(QModelIndex());
     return rows;
+}
+
+QString Grid::selectedRowsText() const {
+    std::vector<size_t> rows;
+    const QItemSelectionModel& selection = *tree_->selectionModel();
+    for (const RowNode& node : shownRows()) {
+        if (node.kind == RowKind::Record && selection.isSelected(model_->indexOf(node))) {
+            rows.push_back(node.id);
+        }
+    }
+    std::vector<size_t> columns;
+    const QHeaderView& header = *tree_->header();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int section = header.logicalIndex(visual);
+        if (!header.isSectionHidden(section)) {
+            columns.push_back(model_->viewColumn(section));
+        }
+    }
+    return tabSeparated(master_, columns, rows);
+}
+
+void Grid::copySelection() const {
+    QGuiApplication::clipboard()->setText(selectedRowsText());
 }
 
 QString Grid::footerText(size_t column) const {

@@ -65,6 +65,10 @@ class Grid : public QWidget {
 
     // The rows as shown, top to bottom (with the rows of expanded records' lines).
     std::vector<RowNode> shownRows() const;
+    // The selected orders, in the order shown, as tab-separated text with the captions of the
+    // columns in the order shown: what Ctrl+C puts on the clipboard.
+    QString selectedRowsText() const;
+    void copySelection() const;
     // The master footer's text under a view column (empty when none).
     QString footerText(size_t column) const;
     // The detail data source rows linked to a master record.

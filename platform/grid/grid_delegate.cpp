@@ -60,9 +60,52 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         }
         return;
     }
-    QStyleOptionViewItem groupOption = option;
-    groupOption.font.setBold(true);
-    QStyledItemDelegate::paint(painter, groupOption, index);
+    paintGroupRow(painter, option, index);
+}
+
+// A group row spans the columns: its text runs up to the first of its sums, each of which
+// stands in its column's place, as the footer's do.
+void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QHeaderView& header = *grid_.tree().header();
+    struct Sum {
+        QRect rect;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    std::vector<Sum> sums;
+    int textEnd = option.rect.right() + 1;
+    for (int column = 1; column < index.model()->columnCount(); ++column) {
+        const QModelIndex cell = index.siblingAtColumn(column);
+        QString text = cell.data().toString();
+        if (text.isEmpty() || header.isSectionHidden(column)) {
+            continue;
+        }
+        const QRect rect(header.sectionViewportPosition(column), option.rect.top(),
+                         header.sectionSize(column), option.rect.height());
+        textEnd = std::min(textEnd, rect.left());
+        sums.push_back({rect, std::move(text),
+                        static_cast<Qt::Alignment>(cell.data(Qt::TextAlignmentRole).toInt())});
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
+        painter->fillRect(option.rect, option.palette.highlight());
+    }
+    QStyleOptionViewItem text = option;
+    text.font.setBold(true);
+    text.rect.setRight(std::max(textEnd, option.rect.left() + 1) - 1);
+    QStyledItemDelegate::paint(painter, text, index);
+    painter->save();
+    painter->setFont(text.font);
+    painter->setPen(selected ? option.palette.highlightedText().color()
+                             : option.palette.text().color());
+    for (const Sum& sum : sums) {
+        const QRect inner = sum.rect.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+        painter->drawText(
+            inner, static_cast<int>(sum.alignment),
+            painter->fontMetrics().elidedText(sum.text, Qt::ElideRight, inner.width()));
+    }
+    painter->restore();
 }
 
 void GridDelegate::paintRecordCell(QPainter* painter, const QStyleOptionViewItem& option,

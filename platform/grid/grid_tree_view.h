@@ -26,7 +26,8 @@ class GridTreeView : public QTreeView {
     // The cell focus moves as in a grid: on an order's row Left and Right to the neighbouring
     // column, Tab and Enter to the next cell (the first of the next order after the last), Up
     // and Down to the next order past the lines it shows; on a line (reached by the mouse) the
-    // same among the lines' cells and lines. Group rows keep the tree's own keys.
+    // same among the lines' cells and lines. Group rows keep the tree's own keys. Ctrl+C copies
+    // the selected orders.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A click on a row's arrow expands it: the hourglass shows while its lines are built. A

@@ -43,6 +43,7 @@ void MasterModel::rebuild() {
         lines_->reload();
     }
     tree_ = RowTree(records_.view());
+    subtotals_.assign(tree_.groupCount(), std::nullopt);
     detailIndex_ = lines_ ? DetailIndex(lines_->view()) : DetailIndex();
     endResetModel();
 }
@@ -202,14 +203,41 @@ QVariant MasterModel::data(const QModelIndex& index, int role) const {
     }
     switch (node.kind) {
         case RowKind::Group:
-            return role == Qt::DisplayRole && index.column() == 0
-                       ? QVariant(toQt(tree_.group(node.id).text))
-                       : QVariant();
+            return groupData(node.id, index.column(), role);
         case RowKind::Record:
             return records_.data(records_.index(static_cast<int>(node.id), index.column()), role);
         default:
             return linesRowData(node, index.column(), role);
     }
+}
+
+QVariant MasterModel::groupData(size_t group, int column, int role) const {
+    if (column == 0) {
+        return role == Qt::DisplayRole ? QVariant(toQt(tree_.group(group).text)) : QVariant();
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            return subtotalsOf(group).at(static_cast<size_t>(column));
+        case Qt::TextAlignmentRole:
+            return static_cast<int>(view().footerAlignment(viewColumn(column)) | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
+const std::vector<QString>& MasterModel::subtotalsOf(size_t group) const {
+    std::optional<std::vector<QString>>& known = subtotals_.at(group);
+    if (!known) {
+        const TableView& view = records_.view();
+        const std::vector<size_t> records = tree_.recordsOf(group);
+        known.emplace(static_cast<size_t>(columnCount()));
+        for (int column = 1; column < columnCount(); ++column) {
+            if (const FooterItem* item = view.footerItemFor(viewColumn(column))) {
+                (*known)[static_cast<size_t>(column)] = toQt(view.summaryText(*item, records));
+            }
+        }
+    }
+    return *known;
 }
 
 // The rows of a record's lines have the lines' own columns: a model column past the last of

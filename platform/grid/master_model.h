@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <optional>
 #include <vector>
 
 #include "platform/grid/detail_index.h"
@@ -17,8 +18,9 @@ constexpr int kRowKindRole = Qt::UserRole + 1;
 
 // The rows of a master view for Qt's tree view, over the master view's visible columns: the
 // view's grouping and sorting above its records and, with a lines level, each record's lines
-// as its children (their caption row, the lines, their footer). Cells are read from the two
-// flat models below, which read them from the data sources.
+// as its children (their caption row, the lines, their footer). A group row holds its text in
+// the first column and, under each column with a footer sum, the sum of its own records. Cells are
+// read from the two flat models below, which read them from the data sources.
 class MasterModel : public QAbstractItemModel {
   public:
     MasterModel(QueryModel& records, QObject* parent = nullptr);
@@ -61,11 +63,15 @@ class MasterModel : public QAbstractItemModel {
     size_t position(const RowNode& node) const;
     size_t shownLines(size_t record) const;
     QVariant linesRowData(const RowNode& node, int column, int role) const;
+    QVariant groupData(size_t group, int column, int role) const;
+    const std::vector<QString>& subtotalsOf(size_t group) const;
 
     QueryModel& records_;
     QueryModel* lines_ = nullptr;
     RowTree tree_;
     DetailIndex detailIndex_;
+    // Each group's sums under the model's columns, worked out when first asked for.
+    mutable std::vector<std::optional<std::vector<QString>>> subtotals_;
 };
 
 }  // namespace grid

@@ -182,6 +182,14 @@ std::string TableView::text(size_t row, size_t column) const {
     return f->displayTextAt(row);
 }
 
+std::string TableView::rowCountText(size_t rows) const {
+    if (rowCountWords.many.empty()) {
+        return {};
+    }
+    const std::string& word = rows == 1 ? rowCountWords.one : rowCountWords.many;
+    return core::formatFloat(",0", static_cast<double>(rows)) + " " + word;
+}
+
 const FooterItem* TableView::footerItemFor(size_t column) const {
     for (const FooterItem& item : footerItems) {
         if (!item.columnName.empty() && item.columnName == columns_[column].name) {

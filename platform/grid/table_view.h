@@ -51,6 +51,14 @@ class TableView {
     std::string detailKeyFieldName;
 
     bool showFooter = false;
+    // The footer's count of the rows, as "1 pedido" and "16.703 pedidos": the words for one
+    // and for many. No count is shown while `many` is empty.
+    struct CountWords {
+        std::string one;
+        std::string many;
+    };
+    CountWords rowCountWords;
+    std::string rowCountText(size_t rows) const;
     bool showGroupByBox = false;
     ViewStyles styles;
 

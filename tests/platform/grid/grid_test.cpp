@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include "platform/grid/lines_band.h"
 #include "platform/grid/master_model.h"
 #include "platform/grid/query_model.h"
+#include "platform/grid/tab_separated.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "tests/platform/grid/order_fixture.h"
@@ -251,6 +253,107 @@ TEST_F(GridTest, GroupingShowsGroupRowsThatExpandToTheirOrders) {
                   .data(grid_.masterModel().indexOf(first.node), Qt::DisplayRole)
                   .toString(),
               "Cliente : Álvaro (2)");
+}
+
+// A group row shows, under each column with a footer sum, the sum of its own records, as the
+// footer writes it; a group inside another sums its own rows only.
+TEST_F(GridTest, GroupRowsShowTheSumsOfTheirOwnRows) {
+    MasterModel& model = grid_.masterModel();
+    const auto sum = [&](const QModelIndex& group) {
+        return group.siblingAtColumn(2).data().toString().toStdString();
+    };
+    grid_.masterView().groupBy(1, 0);
+    const QModelIndex alvaro = model.index(0, 0);
+    EXPECT_EQ(alvaro.data().toString(), "Cliente : Álvaro (2)");
+    EXPECT_EQ(sum(alvaro), "1.236.567,89");
+    EXPECT_EQ(sum(model.index(1, 0)), "50,25");
+    EXPECT_EQ(alvaro.siblingAtColumn(3).data().toString(), "");
+    grid_.masterView().groupBy(4, 1);
+    const QModelIndex beatriz = model.index(1, 0);
+    ASSERT_EQ(model.rowCount(beatriz), 2);
+    EXPECT_EQ(sum(model.index(0, 0, beatriz)), "-50,25");
+    EXPECT_EQ(sum(model.index(1, 0, beatriz)), "100,50");
+    EXPECT_EQ(sum(beatriz), "50,25");
+
+    // Painted in bold where the footer's sum stands, beside the group's text.
+    QTreeView& tree = grid_.treeView();
+    tree.setColumnWidth(2, 160);
+    tree.selectionModel()->clear();
+    QApplication::processEvents();
+    const QRect row = tree.visualRect(alvaro);
+    const QHeaderView& header = *tree.header();
+    const QRect cell(header.sectionViewportPosition(2), row.top(), header.sectionSize(2),
+                     row.height());
+    const QImage painted = tree.viewport()->grab(cell).toImage();
+    QImage expected(cell.size(), painted.format());
+    expected.fill(painted.pixelColor(1, 1));
+    {
+        QPainter painter(&expected);
+        QFont bold = tree.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(tree.palette().text().color());
+        painter.drawText(QRect(QPoint(), cell.size()).adjusted(3, 0, -3, 0),
+                         Qt::AlignRight | Qt::AlignVCenter, "1.236.567,89");
+    }
+    EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+}
+
+// The footer counts the rows it sums, in the view's words.
+TEST_F(GridTest, TheFooterCountsTheRows) {
+    EXPECT_EQ(grid_.footerBar()->leadText(), "");
+    grid_.masterView().rowCountWords = {"pedido", "pedidos"};
+    grid_.refreshLayout();
+    EXPECT_EQ(grid_.footerBar()->leadText(), "5 pedidos");
+    f_.orders.setSql(
+        "select seq, numero, cliente, valor, emissao, tele from APP.pedido where "
+        "numero = 1003");
+    f_.orders.close();
+    f_.orders.open();
+    EXPECT_EQ(grid_.footerBar()->leadText(), "1 pedido");
+    // Painted from the footer's left edge.
+    const QImage footer = grid_.footerBar()->grab().toImage();
+    const QColor ink = grid_.footerBar()->palette().text().color();
+    int inked = 0;
+    for (int x = 0; x < 60; ++x) {
+        for (int y = 0; y < footer.height(); ++y) {
+            inked += footer.pixelColor(x, y) == ink;
+        }
+    }
+    EXPECT_GT(inked, 20);
+}
+
+// Ctrl+A chooses every order and Ctrl+C copies the chosen ones as tab-separated text, the
+// captions first, each cell as shown, in the order and columns shown.
+TEST_F(GridTest, CtrlCCopiesTheChosenRowsAsTheyAreShown) {
+    QTreeView& tree = grid_.treeView();
+    tree.setFocus();
+    grid_.masterView().setSort(2, true);
+    grid_.focusRow(grid_.recordRow(0));
+    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Número\tCliente\tValor\tEmissão\tTele\n1001\tBeatriz\t100,50\t05/01/2026\tSim\n");
+    QTest::keyClick(&tree, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&tree, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[1], "1003\tBeatriz\t(50,25)\t04/01/2026\tNão");
+    EXPECT_EQ(lines[5], "1005\tÁlvaro\t1.234.567,89\t02/01/2026\tNão");
+    EXPECT_EQ(lines[6], "");
+}
+
+TEST(TabSeparatedTest, CellsWithTabsBreaksOrQuotesAreQuoted) {
+    testing::OrderFixture f;
+    f.orders.setSql(
+        "select 'a\tb' x, 'um \"dois\"' y, 'l1' || char(10) || 'l2' z, 'plain' w "
+        "from APP.pedido where numero = 1001");
+    TableView view("v");
+    view.setDataSource(&f.orders);
+    f.orders.open();
+    view.setColumnsFromFields();
+    EXPECT_EQ(tabSeparated(view, {0, 1, 2, 3}, {0}),
+              "x\ty\tz\tw\n\"a\tb\"\t\"um \"\"dois\"\"\"\t\"l1\nl2\"\tplain\n");
 }
 
 TEST_F(GridTest, DroppingAHeaderOnTheGroupByBoxGroups) {
