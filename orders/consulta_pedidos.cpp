@@ -226,6 +226,11 @@ QWidget* TF_ConsultaPedidos::buildFilterPanel() {
     period->addWidget(Data_Fim);
     period->addWidget(rgData);
     period->addStretch();
+    filter_.company = ComboEmpresa;
+    filter_.client = edtCliente;
+    filter_.first = Data_Ini;
+    filter_.last = Data_Fim;
+    filter_.kind = rgData;
     return Panel2;
 }
 
@@ -272,26 +277,6 @@ QWidget* TF_ConsultaPedidos::buildBottomPanel() {
                 [this] { B_ExportarExcelClick(B_ExportarExcel); });
     layout->addWidget(B_ExportarExcel, 0, Qt::AlignRight | Qt::AlignBottom);
     return Panel3;
-}
-
-core::Variant TF_ConsultaPedidos::companyKey() const {
-    return ComboEmpresa->keyValue();
-}
-
-double TF_ConsultaPedidos::clientCode() const {
-    return edtCliente->value();
-}
-
-core::DateTime TF_ConsultaPedidos::firstDay() const {
-    return Data_Ini->value();
-}
-
-core::DateTime TF_ConsultaPedidos::lastDay() const {
-    return Data_Fim->value();
-}
-
-std::string TF_ConsultaPedidos::periodKind() const {
-    return rgData->value().toStdString();
 }
 
 void TF_ConsultaPedidos::FormShow(QObject* sender) {
