@@ -302,6 +302,9 @@ void TF_ConsultaPedidos::rgDataExit(QObject*) {
 }
 
 void TF_ConsultaPedidos::reload() {
+    // Localiza takes no focus: a date still being typed is settled before it is read.
+    Data_Ini->settle();
+    Data_Fim->settle();
     data.reload();
     B_ExportarExcel->setEnabled(data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty());
     // Showing the first order closed is a nicety: nothing is said when it cannot be done.

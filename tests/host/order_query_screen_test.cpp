@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
+#include <utility>
 
 #include "platform/db/query.h"
 #include "tests/host/host_fixture.h"
@@ -279,6 +281,46 @@ TEST_F(OrderQueryScreenTest, DigitsTypedOverADateReplaceIt) {
     EXPECT_EQ(column("N° Pedido"),
               ordersWhere("codigo_empresa = 1 and data_emissao between to_date('01/10/2026', "
                           "'dd/mm/yyyy') and to_date('31/10/2026', 'dd/mm/yyyy')"));
+}
+
+// A date field never shows one date while the lists are searched with another: a date left
+// half typed shows the date searched again, whether the field is left with Tab or Localiza
+// (Alt+L, which clicks the button a moment later) reads it with the focus still there.
+TEST_F(OrderQueryScreenTest, AHalfTypedDateShowsTheDateTheListsAreSearchedWith) {
+    const QDate from = programToday().addDays(-40);
+    const std::pair<const char*, std::function<void()>> searches[] = {
+        {"Tab, then Localiza",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             localiza();
+         }},
+        {"Alt+L in the field",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier); }},
+    };
+    // The orders the screen lists from that day on, the day typed whole.
+    chooseKind("Emissão");
+    typeDate(*screen_, "Data_Ini", from);
+    localiza();
+    const QSet<QString> fromThen = column("N° Pedido");
+    ASSERT_FALSE(fromThen.isEmpty());
+    for (const auto& [search, searchIt] : searches) {
+        SCOPED_TRACE(search);
+        typeDate(*screen_, "Data_Ini", programToday());
+        localiza();
+        ASSERT_NE(column("N° Pedido"), fromThen);
+        typeDate(*screen_, "Data_Ini", from);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the date typed stands
+        QLineEdit& first = dateText(*screen_, "Data_Ini");
+        first.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&first, Qt::Key_Home);
+        QTest::keyClick(&first, Qt::Key_Delete);
+        ASSERT_TRUE(first.displayText().startsWith('_')) << first.displayText().toStdString();
+        searchIt();
+        EXPECT_TRUE(waitUntil("the orders from the first day on",
+                              [&] { return column("N° Pedido") == fromThen; }));
+        EXPECT_EQ(first.displayText().toStdString(),
+                  from.toString(QStringLiteral("dd/MM/yyyy")).toStdString());
+    }
 }
 
 // The texts of a window's labels and buttons, as shown.

@@ -5,6 +5,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/format_settings.h"
 #include "platform/ui/date_edit.h"
@@ -84,6 +87,53 @@ TEST_F(DateEntryTest, ADateThatDoesNotExistGivesWayToTheValueWhenLeft) {
     tab();
     EXPECT_EQ(first->text(), QStringLiteral("01/01/2024"));
     EXPECT_EQ(focused(), second);
+}
+
+struct HalfTypedCase {
+    const char* edit;
+    std::function<void(QLineEdit&)> keys;
+    const char* shown;  // what the editor paints before it is left
+};
+
+// Whatever is left of a date in the editor, the date painted once the field is left (by Tab),
+// or settled for a reader that takes no focus, is the value read.
+TEST_F(DateEntryTest, AHalfTypedDateGivesWayToTheValueWhenLeftOrSettled) {
+    const std::vector<HalfTypedCase> edits = {
+        {"Home, Delete",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_Home);
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "_1/01/2024"},
+        {"End, Backspace",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_End);
+             QTest::keyClick(&e, Qt::Key_Backspace);
+         },
+         "01/01/202_"},
+        {"the whole date selected, Delete",
+         [](QLineEdit& e) {
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "__/__/____"},
+    };
+    const std::pair<const char*, std::function<void()>> finishes[] = {
+        {"Tab", [&] { tab(); }}, {"settled", [&] { first->settle(); }}};
+    for (const auto& [finish, finishIt] : finishes) {
+        for (const HalfTypedCase& c : edits) {
+            SCOPED_TRACE(std::string(c.edit) + ", " + finish);
+            before->setFocus();
+            tab();
+            ASSERT_EQ(focused(), first);
+            c.keys(first->editor());
+            ASSERT_EQ(first->editor().displayText().toStdString(), c.shown);
+            finishIt();
+            EXPECT_EQ(first->editor().displayText().toStdString(), "01/01/2024");
+            EXPECT_EQ(first->value(), core::DateTime::fromDate(2024, 1, 1));
+        }
+    }
+    EXPECT_EQ(focused(), first);  // settling leaves the focus where it is
 }
 
 TEST_F(DateEntryTest, TheCalendarChoosesADate) {
