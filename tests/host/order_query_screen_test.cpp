@@ -26,6 +26,7 @@
 #include "platform/db/query.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
+#include "tests/platform/ui/combo_painting.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace host_test {
@@ -440,7 +441,23 @@ struct ClientSearchSeen {
     int widestName = 0;
     int room = 0;  // the grid's width right of the name column's left edge
     int codeWidth = 0;
+    QStringList operatorsCut;  // the items of the operator list it paints cut
 };
+
+QStringList operatorsPaintedCut(QWidget& dialog) {
+    auto& operators = control<QComboBox>(dialog, "ComboBox2");
+    control<QWidget>(dialog, "Word_Search").setFocus();
+    const int chosen = operators.currentIndex();
+    QStringList cut;
+    for (int i = 0; i < operators.count(); ++i) {
+        operators.setCurrentIndex(i);
+        if (!ui::testing::paintsChosenItemWhole(operators)) {
+            cut << operators.currentText();
+        }
+    }
+    operators.setCurrentIndex(chosen);
+    return cut;
+}
 
 // Opens the client search with F3, notes how it shows the clients, sets the code column's
 // width to `codeWidth` when asked, and cancels.
@@ -463,6 +480,7 @@ ClientSearchSeen lookAtTheClientSearch(QLineEdit& client, int codeWidth = 0) {
                 grid.horizontalHeader()->resizeSection(0, codeWidth);
             }
             seen.codeWidth = grid.columnWidth(0);
+            seen.operatorsCut = operatorsPaintedCut(*dialog);
             control<QToolButton>(*dialog, "B_Cancela").click();
         });
     client.setFocus();
@@ -479,6 +497,7 @@ TEST_F(OrderQueryScreenTest, TheClientSearchComesUpOverTheScreenWithNamesReadabl
     EXPECT_TRUE(first.nameWidth >= first.widestName || first.nameWidth >= first.room)
         << first.nameWidth << " " << first.widestName << " " << first.room;
     EXPECT_EQ(first.codeWidth, 150);
+    EXPECT_TRUE(first.operatorsCut.isEmpty()) << first.operatorsCut.join(", ").toStdString();
     // The width the user gave the code column is still there the next time.
     EXPECT_EQ(lookAtTheClientSearch(clientEdit()).codeWidth, 150);
 }

@@ -1,6 +1,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -11,8 +13,10 @@
 
 #include "platform/core/format_settings.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/fitted_combo_box.h"
 #include "platform/ui/lookup_combo.h"
 #include "platform/ui/radio_group.h"
+#include "tests/platform/ui/combo_painting.h"
 #include "tests/platform/ui/ui_test_support.h"
 
 namespace ui::testing {
@@ -211,6 +215,62 @@ TEST_F(RadioGroupTest, ExitRunsWhenTheFocusLeavesTheGroup) {
     EXPECT_EQ(exits, 0);
     other->setFocus();
     EXPECT_EQ(exits, 1);
+}
+
+// A list box between two fields, as the search panels place their operator list, in a window
+// with less room than it asks for when its items grow.
+class FittedComboTest : public UiTest {
+  protected:
+    FittedComboTest() {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        layout->addStretch(1);
+        other->setFixedWidth(100);
+        box->addItems({QStringLiteral("="), QStringLiteral("<>")});
+        window.resize(200, 60);
+        showActive(&window);
+        other->setFocus();
+    }
+    void expectEveryItemWhole(const char* after) {
+        window.layout()->activate();
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            EXPECT_TRUE(paintsChosenItemWhole(*box))
+                << after << ": \"" << box->currentText().toStdString() << "\" cut at "
+                << box->width() << " pixels";
+        }
+    }
+
+    QWidget window;
+    FittedComboBox* box = new FittedComboBox(81, &window);
+    QLineEdit* other = new QLineEdit(&window);
+};
+
+TEST_F(FittedComboTest, KeepsItsDesignWidthAndWidensForItemsOrAFontThatWouldBeCut) {
+    window.layout()->activate();
+    EXPECT_EQ(box->width(), 81);
+    expectEveryItemWhole("short items");
+
+    box->addItem(QStringLiteral("Contendo um texto longo"));
+    expectEveryItemWhole("a long item added");
+    EXPECT_GT(box->width(), 81);
+
+    const int regularWidth = box->width();
+    QFont bold = box->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    box->setFont(bold);
+    expectEveryItemWhole("a larger bold font");
+    EXPECT_GT(box->width(), regularWidth);
+}
+
+// The check above sees a cut: a plain box of the design width cuts the long item.
+TEST_F(FittedComboTest, APlainBoxOfTheDesignWidthIsSeenCut) {
+    QComboBox plain(&window);
+    plain.addItem(QStringLiteral("Contendo um texto longo"));
+    plain.setFixedWidth(81);
+    EXPECT_FALSE(paintsChosenItemWhole(plain));
 }
 
 class Rows : public LookupSource {
