@@ -283,10 +283,29 @@ void TF_ConsultaPedidos::FormShow(QObject* sender) {
     TF_Single_Form5::FormShow(sender);
     data.openCompanies();
     ComboEmpresa->refresh();
-    ComboEmpresa->setKeyValue(EmpresaPadrao());
+    const core::Variant sessionCompany = EmpresaPadrao();
+    ComboEmpresa->setKeyValue(sessionCompany);
     Data_Ini->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
     Data_Fim->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
+    if (ComboEmpresa->keyValue().isNull()) {
+        openOnNoCompany(sessionCompany);
+        return;
+    }
     reload();
+}
+
+// The session's company is one the user may not list (or none at all): the screen says so in
+// its own words, rather than failing on the missing key, and waits for a company to be chosen.
+void TF_ConsultaPedidos::openOnNoCompany(const core::Variant& session) {
+    const std::string company =
+        session.isNull() ? "da sessão" : core::formatFloat("0", session.toDouble());
+    data.Q_Pedidos.close();
+    data.Q_ItemPedido.close();
+    B_ExportarExcel->setEnabled(false);
+    ui::messageDlg(QString::fromStdString("A empresa " + company +
+                                          " não está entre as empresas liberadas para o "
+                                          "usuário. Escolha uma empresa na lista."),
+                   ui::MsgKind::Warning, ui::MsgButtons::Ok);
 }
 
 void TF_ConsultaPedidos::B_LocalizaClick(QObject*) {

@@ -69,6 +69,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5 {
     void buildGrid();
     QWidget* buildBottomPanel();
     void reload();
+    void openOnNoCompany(const core::Variant& sessionCompany);
     void ExportarGridExcel(grid::Grid& grid);
 
     std::unique_ptr<ui::QueryLookupSource> companies_;

@@ -45,7 +45,10 @@ class OrderQueryScreenTest : public HostFixture {
   protected:
     void SetUp() override {
         HostFixture::SetUp();
-        connect();
+        openScreen();
+    }
+    void openScreen(const HostOptions& session = {}) {
+        connect(session);
         load();
         dbSync();
         showModeless();
@@ -236,6 +239,41 @@ TEST_F(OrderQueryScreenTest, ChoosingACompanyShowsThatCompanysOrders) {
     ASSERT_TRUE(waitUntil("the orders of company 1", [&] {
         return column("Emp.") == QSet<QString>{"1"};
     })) << column("Emp.").values().join(',').toStdString();
+}
+
+// A session company the user may not list opens the screen on no company, saying so in
+// Portuguese; searching without one says so too, and choosing one lists its orders.
+class UnknownCompanyScreenTest : public OrderQueryScreenTest {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        HostOptions session;
+        session.company = 999;
+        auto answered = acknowledgeNextMessage(opening);
+        openScreen(session);
+        ASSERT_TRUE(answered->answered) << "no message as the screen opened";
+    }
+    QString opening;
+};
+
+TEST_F(UnknownCompanyScreenTest, OpensOnNoCompanyWithAMessageInPortuguese) {
+    EXPECT_EQ(opening,
+              "A empresa 999 não está entre as empresas liberadas para o usuário. Escolha uma "
+              "empresa na lista.");
+    EXPECT_EQ(control<QComboBox>(*screen_, "ComboEmpresa").currentText(), "");
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
+
+    QString error;
+    auto reported = readNextErrorDisplay(error);
+    localiza();
+    ASSERT_TRUE(waitUntil("the error display", [&] { return reported->answered; }));
+    EXPECT_EQ(error, "Nenhuma empresa escolhida: escolha uma empresa na lista.");
+
+    chooseCompanyWithTheMouse("( 01)");
+    ASSERT_TRUE(waitUntil("the orders of company 1", [&] { return rows() > 0; }));
+    EXPECT_EQ(column("Emp."), QSet<QString>{"1"});
+    EXPECT_TRUE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
 }
 
 // Closing a message of a modeless screen leaves the host's event loop running.
