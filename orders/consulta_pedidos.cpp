@@ -226,6 +226,11 @@ QWidget* TF_ConsultaPedidos::buildFilterPanel() {
     period->addWidget(Data_Fim);
     period->addWidget(rgData);
     period->addStretch();
+    filter_.company = ComboEmpresa;
+    filter_.client = edtCliente;
+    filter_.first = Data_Ini;
+    filter_.last = Data_Fim;
+    filter_.kind = rgData;
     return Panel2;
 }
 
@@ -274,34 +279,33 @@ QWidget* TF_ConsultaPedidos::buildBottomPanel() {
     return Panel3;
 }
 
-core::Variant TF_ConsultaPedidos::companyKey() const {
-    return ComboEmpresa->keyValue();
-}
-
-double TF_ConsultaPedidos::clientCode() const {
-    return edtCliente->value();
-}
-
-core::DateTime TF_ConsultaPedidos::firstDay() const {
-    return Data_Ini->value();
-}
-
-core::DateTime TF_ConsultaPedidos::lastDay() const {
-    return Data_Fim->value();
-}
-
-std::string TF_ConsultaPedidos::periodKind() const {
-    return rgData->value().toStdString();
-}
-
 void TF_ConsultaPedidos::FormShow(QObject* sender) {
     TF_Single_Form5::FormShow(sender);
     data.openCompanies();
     ComboEmpresa->refresh();
-    ComboEmpresa->setKeyValue(EmpresaPadrao());
+    const core::Variant sessionCompany = EmpresaPadrao();
+    ComboEmpresa->setKeyValue(sessionCompany);
     Data_Ini->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
     Data_Fim->setValue(core::DateTime(std::trunc(DataHoraServidor().days())));
+    if (ComboEmpresa->keyValue().isNull()) {
+        openOnNoCompany(sessionCompany);
+        return;
+    }
     reload();
+}
+
+// The session's company is one the user may not list (or none at all): the screen says so in
+// its own words, rather than failing on the missing key, and waits for a company to be chosen.
+void TF_ConsultaPedidos::openOnNoCompany(const core::Variant& session) {
+    const std::string company =
+        session.isNull() ? "da sessão" : core::formatFloat("0", session.toDouble());
+    data.Q_Pedidos.close();
+    data.Q_ItemPedido.close();
+    B_ExportarExcel->setEnabled(false);
+    ui::messageDlg(QString::fromStdString("A empresa " + company +
+                                          " não está entre as empresas liberadas para o "
+                                          "usuário. Escolha uma empresa na lista."),
+                   ui::MsgKind::Warning, ui::MsgButtons::Ok);
 }
 
 void TF_ConsultaPedidos::B_LocalizaClick(QObject*) {
@@ -317,6 +321,9 @@ void TF_ConsultaPedidos::rgDataExit(QObject*) {
 }
 
 void TF_ConsultaPedidos::reload() {
+    // Localiza takes no focus: a date still being typed is settled before it is read.
+    Data_Ini->settle();
+    Data_Fim->settle();
     data.reload();
     B_ExportarExcel->setEnabled(data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty());
     // Showing the first order closed is a nicety: nothing is said when it cannot be done.

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "framework/single_form5.h"
-#include "orders/order_filter.h"
+#include "orders/order_filter_controls.h"
 #include "orders/order_query_data.h"
 #include "platform/grid/row_ref.h"
 
@@ -25,12 +25,15 @@ class RadioGroup;
 
 // "Consulta de Pedidos": the orders of a company over a period by invoicing or emission date,
 // optionally for one client, with their lines under each order.
-class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
+class TF_ConsultaPedidos : public TF_Single_Form5 {
+    // Before the data, which reads the filter from it.
+    OrderFilterControls filter_;
+
   public:
     explicit TF_ConsultaPedidos(QWidget* parent = nullptr);
     ~TF_ConsultaPedidos() override;
 
-    OrderQueryData data{*this};
+    OrderQueryData data{filter_};
 
     QToolButton* B_Localiza;
     ui::LookupComboBox* ComboEmpresa;
@@ -59,13 +62,6 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     void DTVPedidoRAZAO_SOCIAL_CLIENTEPropertiesStartClick(QObject* sender);
     void B_ExportarExcelClick(QObject* sender);
 
-    // OrderFilter: the controls the lists are filtered by.
-    core::Variant companyKey() const override;
-    double clientCode() const override;
-    core::DateTime firstDay() const override;
-    core::DateTime lastDay() const override;
-    std::string periodKind() const override;
-
   private:
     void nameControls();
     void buildToolBar();
@@ -73,6 +69,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     void buildGrid();
     QWidget* buildBottomPanel();
     void reload();
+    void openOnNoCompany(const core::Variant& sessionCompany);
     void ExportarGridExcel(grid::Grid& grid);
 
     std::unique_ptr<ui::QueryLookupSource> companies_;

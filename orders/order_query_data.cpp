@@ -1,6 +1,7 @@
 #include "orders/order_query_data.h"
 
 #include "orders/order_statements.h"
+#include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/engine.h"
 #include "platform/db/read_snapshot.h"
@@ -62,7 +63,13 @@ void OrderQueryData::Q_ItemPedidoBeforeOpen(db::Query&) {
 }
 
 void OrderQueryData::assignParams(db::Query& query) {
-    query.paramByName("codigo_empresa").setAsFloat(filter_.companyKey().toDouble());
+    // Without a company there is nothing to list; the key's own conversion would say so only
+    // in a technical text.
+    const core::Variant company = filter_.companyKey();
+    if (company.isNull()) {
+        throw core::Error("Nenhuma empresa escolhida: escolha uma empresa na lista.");
+    }
+    query.paramByName("codigo_empresa").setAsFloat(company.toDouble());
     query.paramByName("codigo_cliente").setAsFloat(filter_.clientCode());
     query.paramByName("data_ini").setAsDateTime(filter_.firstDay());
     query.paramByName("data_fim").setAsDateTime(filter_.lastDay());

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "platform/db/query.h"
+#include "platform/ui/fitted_combo_box.h"
 #include "search/marked_statement.h"
 
 namespace search {
@@ -23,7 +24,7 @@ QStringList wordSearchOperators() {
 
 SearchPanel::SearchPanel(QWidget* parent, const QStringList& operators)
     : ComboBox1(new QComboBox(parent)),
-      ComboBox2(new QComboBox(parent)),
+      ComboBox2(new ui::FittedComboBox(81, parent)),
       Word_Search(new QLineEdit(parent)),
       RadioMaiuscula(new QRadioButton(QStringLiteral("&Maiúsculas"), parent)),
       RadioMinuscula(new QRadioButton(QStringLiteral("Mi&núsculas"), parent)),
@@ -31,7 +32,6 @@ SearchPanel::SearchPanel(QWidget* parent, const QStringList& operators)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(145);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setFixedWidth(81);
     ComboBox2->addItems(operators);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setFixedWidth(196);

@@ -1,6 +1,7 @@
 #include "platform/ui/date_edit.h"
 
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,10 @@ bool dropsDown(const QKeyEvent& key) {
            (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
 }
 
+bool leavesTheField(const QFocusEvent& focus) {
+    return focus.reason() != Qt::PopupFocusReason && focus.reason() != Qt::ActiveWindowFocusReason;
+}
+
 QDate today() {
     const core::CivilTime now = core::Clock::now().toCivil();
     return QDate(now.year, now.month, now.day);
@@ -58,7 +63,7 @@ DateEdit::DateEdit(QWidget* parent)
     layout->addWidget(button_);
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(editor_);
-    connect(editor_, &QLineEdit::editingFinished, this, [this] { leave(); });
+    connect(editor_, &QLineEdit::editingFinished, this, [this] { settle(); });
     connect(button_, &QToolButton::clicked, this, [this] { showCalendar(); });
 }
 
@@ -91,8 +96,7 @@ QString DateEdit::text() const {
     return editor_->text();
 }
 
-void DateEdit::leave() {
-    // A date half typed, or one the calendar has not got, gives way to the date before it.
+void DateEdit::settle() {
     const QDate typed = QDate::fromString(editor_->text(), format_);
     if (typed.isValid()) {
         date_ = typed;
@@ -126,10 +130,18 @@ void DateEdit::calendarChose(const QDate& date) {
 }
 
 bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && event->type() == QEvent::KeyPress &&
-        dropsDown(*static_cast<QKeyEvent*>(event))) {
+    if (watched != editor_) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && dropsDown(*static_cast<QKeyEvent*>(event))) {
         showCalendar();
         return true;
+    }
+    // A masked editor finishes editing only on a complete text: a half-typed date ("_7/12/2026")
+    // would stay shown while the value is the date before it, so leaving settles it whatever
+    // the text. Another window coming up (the calendar, a message) is not leaving.
+    if (event->type() == QEvent::FocusOut && leavesTheField(*static_cast<QFocusEvent*>(event))) {
+        settle();
     }
     return QWidget::eventFilter(watched, event);
 }

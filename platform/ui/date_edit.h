@@ -18,8 +18,9 @@ namespace ui {
 // It is one tab stop. Typed digits fill the mask from the cursor, over what was there and past
 // the separators, as masked entry does: with the date selected (as it is when the editor is
 // reached with Tab), "01102026" gives 01/10/2026. A text that forms a date is the value; one
-// that does not is put back to the date before it when the editor is left. The button,
-// Alt+Down and F4 drop the calendar down.
+// that does not (half typed, or a day the calendar has not got) is put back to the date before
+// it when the editor is left or settled, so that the date shown is always the one read. The
+// button, Alt+Down and F4 drop the calendar down.
 class DateEdit : public QWidget {
   public:
     explicit DateEdit(QWidget* parent = nullptr);
@@ -36,12 +37,15 @@ class DateEdit : public QWidget {
     // The calendar shown by the drop-down, while it is shown.
     QCalendarWidget* calendar() const { return calendar_; }
     void showCalendar();
+    // Makes what is shown the value: the typed date when the text forms one, else the date
+    // before it, shown again. A reader that takes no focus (a toolbar button, a shortcut)
+    // settles the editor before it reads, as leaving it would.
+    void settle();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void leave();
     void calendarChose(const QDate& date);
 
     QString format_;

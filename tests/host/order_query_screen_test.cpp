@@ -21,10 +21,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
+#include <utility>
 
 #include "platform/db/query.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
+#include "tests/platform/ui/combo_painting.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace host_test {
@@ -43,7 +46,10 @@ class OrderQueryScreenTest : public HostFixture {
   protected:
     void SetUp() override {
         HostFixture::SetUp();
-        connect();
+        openScreen();
+    }
+    void openScreen(const HostOptions& session = {}) {
+        connect(session);
         load();
         dbSync();
         showModeless();
@@ -236,6 +242,41 @@ TEST_F(OrderQueryScreenTest, ChoosingACompanyShowsThatCompanysOrders) {
     })) << column("Emp.").values().join(',').toStdString();
 }
 
+// A session company the user may not list opens the screen on no company, saying so in
+// Portuguese; searching without one says so too, and choosing one lists its orders.
+class UnknownCompanyScreenTest : public OrderQueryScreenTest {
+  protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        HostOptions session;
+        session.company = 999;
+        auto answered = acknowledgeNextMessage(opening);
+        openScreen(session);
+        ASSERT_TRUE(answered->answered) << "no message as the screen opened";
+    }
+    QString opening;
+};
+
+TEST_F(UnknownCompanyScreenTest, OpensOnNoCompanyWithAMessageInPortuguese) {
+    EXPECT_EQ(opening,
+              "A empresa 999 não está entre as empresas liberadas para o usuário. Escolha uma "
+              "empresa na lista.");
+    EXPECT_EQ(control<QComboBox>(*screen_, "ComboEmpresa").currentText(), "");
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
+
+    QString error;
+    auto reported = readNextErrorDisplay(error);
+    localiza();
+    ASSERT_TRUE(waitUntil("the error display", [&] { return reported->answered; }));
+    EXPECT_EQ(error, "Nenhuma empresa escolhida: escolha uma empresa na lista.");
+
+    chooseCompanyWithTheMouse("( 01)");
+    ASSERT_TRUE(waitUntil("the orders of company 1", [&] { return rows() > 0; }));
+    EXPECT_EQ(column("Emp."), QSet<QString>{"1"});
+    EXPECT_TRUE(control<QToolButton>(*screen_, "B_ExportarExcel").isEnabled());
+}
+
 // Closing a message of a modeless screen leaves the host's event loop running.
 TEST_F(OrderQueryScreenTest, AModelessScreensMessageDoesNotEndTheHost) {
     QString message;
@@ -280,6 +321,46 @@ TEST_F(OrderQueryScreenTest, DigitsTypedOverADateReplaceIt) {
     EXPECT_EQ(column("N° Pedido"),
               ordersWhere("codigo_empresa = 1 and data_emissao between to_date('01/10/2026', "
                           "'dd/mm/yyyy') and to_date('31/10/2026', 'dd/mm/yyyy')"));
+}
+
+// A date field never shows one date while the lists are searched with another: a date left
+// half typed shows the date searched again, whether the field is left with Tab or Localiza
+// (Alt+L, which clicks the button a moment later) reads it with the focus still there.
+TEST_F(OrderQueryScreenTest, AHalfTypedDateShowsTheDateTheListsAreSearchedWith) {
+    const QDate from = programToday().addDays(-40);
+    const std::pair<const char*, std::function<void()>> searches[] = {
+        {"Tab, then Localiza",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             localiza();
+         }},
+        {"Alt+L in the field",
+         [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier); }},
+    };
+    // The orders the screen lists from that day on, the day typed whole.
+    chooseKind("Emissão");
+    typeDate(*screen_, "Data_Ini", from);
+    localiza();
+    const QSet<QString> fromThen = column("N° Pedido");
+    ASSERT_FALSE(fromThen.isEmpty());
+    for (const auto& [search, searchIt] : searches) {
+        SCOPED_TRACE(search);
+        typeDate(*screen_, "Data_Ini", programToday());
+        localiza();
+        ASSERT_NE(column("N° Pedido"), fromThen);
+        typeDate(*screen_, "Data_Ini", from);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the date typed stands
+        QLineEdit& first = dateText(*screen_, "Data_Ini");
+        first.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&first, Qt::Key_Home);
+        QTest::keyClick(&first, Qt::Key_Delete);
+        ASSERT_TRUE(first.displayText().startsWith('_')) << first.displayText().toStdString();
+        searchIt();
+        EXPECT_TRUE(waitUntil("the orders from the first day on",
+                              [&] { return column("N° Pedido") == fromThen; }));
+        EXPECT_EQ(first.displayText().toStdString(),
+                  from.toString(QStringLiteral("dd/MM/yyyy")).toStdString());
+    }
 }
 
 // The texts of a window's labels and buttons, as shown.
@@ -399,7 +480,23 @@ struct ClientSearchSeen {
     int widestName = 0;
     int room = 0;  // the grid's width right of the name column's left edge
     int codeWidth = 0;
+    QStringList operatorsCut;  // the items of the operator list it paints cut
 };
+
+QStringList operatorsPaintedCut(QWidget& dialog) {
+    auto& operators = control<QComboBox>(dialog, "ComboBox2");
+    control<QWidget>(dialog, "Word_Search").setFocus();
+    const int chosen = operators.currentIndex();
+    QStringList cut;
+    for (int i = 0; i < operators.count(); ++i) {
+        operators.setCurrentIndex(i);
+        if (!ui::testing::paintsChosenItemWhole(operators)) {
+            cut << operators.currentText();
+        }
+    }
+    operators.setCurrentIndex(chosen);
+    return cut;
+}
 
 // Opens the client search with F3, notes how it shows the clients, sets the code column's
 // width to `codeWidth` when asked, and cancels.
@@ -422,6 +519,7 @@ ClientSearchSeen lookAtTheClientSearch(QLineEdit& client, int codeWidth = 0) {
                 grid.horizontalHeader()->resizeSection(0, codeWidth);
             }
             seen.codeWidth = grid.columnWidth(0);
+            seen.operatorsCut = operatorsPaintedCut(*dialog);
             control<QToolButton>(*dialog, "B_Cancela").click();
         });
     client.setFocus();
@@ -438,6 +536,7 @@ TEST_F(OrderQueryScreenTest, TheClientSearchComesUpOverTheScreenWithNamesReadabl
     EXPECT_TRUE(first.nameWidth >= first.widestName || first.nameWidth >= first.room)
         << first.nameWidth << " " << first.widestName << " " << first.room;
     EXPECT_EQ(first.codeWidth, 150);
+    EXPECT_TRUE(first.operatorsCut.isEmpty()) << first.operatorsCut.join(", ").toStdString();
     // The width the user gave the code column is still there the next time.
     EXPECT_EQ(lookAtTheClientSearch(clientEdit()).codeWidth, 150);
 }

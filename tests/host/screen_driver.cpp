@@ -35,8 +35,6 @@ QWidget& shownScreen() {
     return *screens.front();
 }
 
-namespace {
-
 QLineEdit& dateText(QWidget& screen, const char* field) {
     auto* text = control<QWidget>(screen, field).findChild<QLineEdit*>();
     if (!text) {
@@ -44,8 +42,6 @@ QLineEdit& dateText(QWidget& screen, const char* field) {
     }
     return *text;
 }
-
-}  // namespace
 
 QDate programToday() {
     const core::CivilTime now = core::Clock::now().toCivil();

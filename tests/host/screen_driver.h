@@ -11,6 +11,7 @@
 #include "tests/platform/ui/window_answers.h"
 
 class QAbstractItemModel;
+class QLineEdit;
 class QTableView;
 class QTreeView;
 
@@ -48,6 +49,8 @@ T& control(QWidget& window, const char* name) {
 // The program's today (core::Clock), which the screen opens on.
 QDate programToday();
 
+// The text part of a date field of the screen, where its date is typed and painted.
+QLineEdit& dateText(QWidget& screen, const char* field);
 // Types a date into a date field of the screen as a user does: the field reached, its text
 // selected, the digits typed over it.
 void typeDate(QWidget& screen, const char* field, const QDate& date);

@@ -1,5 +1,6 @@
 #include "orders/order_query_data.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -99,10 +100,12 @@ TEST_F(OrderQueryDataTest, DisplayFormatsAfterOpen) {
     EXPECT_EQ(data_.Q_ItemPedido.fieldByName("QUANTIDADE_ORIGINAL").displayFormat(), ",0.000");
 }
 
-TEST_F(OrderQueryDataTest, NoCompanyFailsWithTheConversionErrorAndListsStayClosed) {
+TEST_F(OrderQueryDataTest, NoCompanyFailsSayingSoAndListsStayClosed) {
     data_.reload();
     filter_.company = core::Variant();
-    EXPECT_THROW(data_.reload(), core::ConversionError);
+    EXPECT_THAT([&] { data_.reload(); },
+                ::testing::ThrowsMessage<core::Error>(
+                    ::testing::StrEq("Nenhuma empresa escolhida: escolha uma empresa na lista.")));
     EXPECT_FALSE(data_.Q_Pedidos.active());
     EXPECT_FALSE(data_.Q_ItemPedido.active());
 }

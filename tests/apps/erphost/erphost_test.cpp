@@ -253,6 +253,18 @@ void setServerClockAhead(const fs::path& folder, int seconds) {
     ASSERT_EQ(rc, SQLITE_OK);
 }
 
+// A session company the user may not list is said so in Portuguese, never in a technical text.
+TEST(ErphostTest, AnUnknownCompanyIsReportedInPortuguese) {
+    erpdb_test::ScratchDemoFolder folder;
+    const ProgramRun run = screenshotRun(folder.path(), {"--company", "999"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("A empresa 999 não está entre as empresas liberadas para o usuário."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Could not convert"), std::string::npos) << run.err;
+    EXPECT_TRUE(isPng(folder.path() / "screen.png"));
+}
+
 // A screenshot never waits for a person: the clock warning shown in the screen's place is
 // captured and reported.
 TEST(ErphostTest, AScreenshotRunReportsTheClockWarningInsteadOfWaiting) {

@@ -1,15 +1,22 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/format_settings.h"
 #include "platform/ui/date_edit.h"
+#include "platform/ui/fitted_combo_box.h"
 #include "platform/ui/lookup_combo.h"
 #include "platform/ui/radio_group.h"
+#include "tests/platform/ui/combo_painting.h"
 #include "tests/platform/ui/ui_test_support.h"
 
 namespace ui::testing {
@@ -84,6 +91,53 @@ TEST_F(DateEntryTest, ADateThatDoesNotExistGivesWayToTheValueWhenLeft) {
     tab();
     EXPECT_EQ(first->text(), QStringLiteral("01/01/2024"));
     EXPECT_EQ(focused(), second);
+}
+
+struct HalfTypedCase {
+    const char* edit;
+    std::function<void(QLineEdit&)> keys;
+    const char* shown;  // what the editor paints before it is left
+};
+
+// Whatever is left of a date in the editor, the date painted once the field is left (by Tab),
+// or settled for a reader that takes no focus, is the value read.
+TEST_F(DateEntryTest, AHalfTypedDateGivesWayToTheValueWhenLeftOrSettled) {
+    const std::vector<HalfTypedCase> edits = {
+        {"Home, Delete",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_Home);
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "_1/01/2024"},
+        {"End, Backspace",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_End);
+             QTest::keyClick(&e, Qt::Key_Backspace);
+         },
+         "01/01/202_"},
+        {"the whole date selected, Delete",
+         [](QLineEdit& e) {
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         "__/__/____"},
+    };
+    const std::pair<const char*, std::function<void()>> finishes[] = {
+        {"Tab", [&] { tab(); }}, {"settled", [&] { first->settle(); }}};
+    for (const auto& [finish, finishIt] : finishes) {
+        for (const HalfTypedCase& c : edits) {
+            SCOPED_TRACE(std::string(c.edit) + ", " + finish);
+            before->setFocus();
+            tab();
+            ASSERT_EQ(focused(), first);
+            c.keys(first->editor());
+            ASSERT_EQ(first->editor().displayText().toStdString(), c.shown);
+            finishIt();
+            EXPECT_EQ(first->editor().displayText().toStdString(), "01/01/2024");
+            EXPECT_EQ(first->value(), core::DateTime::fromDate(2024, 1, 1));
+        }
+    }
+    EXPECT_EQ(focused(), first);  // settling leaves the focus where it is
 }
 
 TEST_F(DateEntryTest, TheCalendarChoosesADate) {
@@ -161,6 +215,62 @@ TEST_F(RadioGroupTest, ExitRunsWhenTheFocusLeavesTheGroup) {
     EXPECT_EQ(exits, 0);
     other->setFocus();
     EXPECT_EQ(exits, 1);
+}
+
+// A list box between two fields, as the search panels place their operator list, in a window
+// with less room than it asks for when its items grow.
+class FittedComboTest : public UiTest {
+  protected:
+    FittedComboTest() {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        layout->addStretch(1);
+        other->setFixedWidth(100);
+        box->addItems({QStringLiteral("="), QStringLiteral("<>")});
+        window.resize(200, 60);
+        showActive(&window);
+        other->setFocus();
+    }
+    void expectEveryItemWhole(const char* after) {
+        window.layout()->activate();
+        for (int i = 0; i < box->count(); ++i) {
+            box->setCurrentIndex(i);
+            EXPECT_TRUE(paintsChosenItemWhole(*box))
+                << after << ": \"" << box->currentText().toStdString() << "\" cut at "
+                << box->width() << " pixels";
+        }
+    }
+
+    QWidget window;
+    FittedComboBox* box = new FittedComboBox(81, &window);
+    QLineEdit* other = new QLineEdit(&window);
+};
+
+TEST_F(FittedComboTest, KeepsItsDesignWidthAndWidensForItemsOrAFontThatWouldBeCut) {
+    window.layout()->activate();
+    EXPECT_EQ(box->width(), 81);
+    expectEveryItemWhole("short items");
+
+    box->addItem(QStringLiteral("Contendo um texto longo"));
+    expectEveryItemWhole("a long item added");
+    EXPECT_GT(box->width(), 81);
+
+    const int regularWidth = box->width();
+    QFont bold = box->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 4);
+    box->setFont(bold);
+    expectEveryItemWhole("a larger bold font");
+    EXPECT_GT(box->width(), regularWidth);
+}
+
+// The check above sees a cut: a plain box of the design width cuts the long item.
+TEST_F(FittedComboTest, APlainBoxOfTheDesignWidthIsSeenCut) {
+    QComboBox plain(&window);
+    plain.addItem(QStringLiteral("Contendo um texto longo"));
+    plain.setFixedWidth(81);
+    EXPECT_FALSE(paintsChosenItemWhole(plain));
 }
 
 class Rows : public LookupSource {
