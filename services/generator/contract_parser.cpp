@@ -455,19 +455,26 @@ class Parser {
         return nullptr;
     }
 
-    std::set<std::string> usedNames() const {
-        std::set<std::string> names;
+    // Every name the module declares, in declaration order, duplicates kept. Interfaces count:
+    // their clients are C++ classes in the same namespace as the contracts.
+    std::vector<std::string> declaredNames() const {
+        std::vector<std::string> names;
         for (const auto& c : module_.classes)
-            names.insert(c.name);
+            names.push_back(c.name);
         for (const auto& e : module_.enums)
-            names.insert(e.name);
+            names.push_back(e.name);
         for (const auto& a : module_.arrays)
-            names.insert(a.name);
+            names.push_back(a.name);
         for (const auto& s : module_.scalars)
-            names.insert(s.name);
+            names.push_back(s.name);
         for (const auto& i : module_.interfaces)
-            names.insert(i.name);
+            names.push_back(i.name);
         return names;
+    }
+
+    std::set<std::string> usedNames() const {
+        const std::vector<std::string> names = declaredNames();
+        return {names.begin(), names.end()};
     }
 
     static std::string freeName(const std::string& base, std::set<std::string>& used) {
@@ -655,7 +662,7 @@ class Parser {
 
     void checkNames() const {
         std::set<std::string> seen;
-        for (const std::string& name : usedNamesInOrder()) {
+        for (const std::string& name : declaredNames()) {
             if (!seen.insert(name).second)
                 fail("name declared twice: " + name);
         }
@@ -673,19 +680,6 @@ class Parser {
                     checkType(*op.result, op.name);
             }
         }
-    }
-
-    std::vector<std::string> usedNamesInOrder() const {
-        std::vector<std::string> names;
-        for (const auto& c : module_.classes)
-            names.push_back(c.name);
-        for (const auto& e : module_.enums)
-            names.push_back(e.name);
-        for (const auto& a : module_.arrays)
-            names.push_back(a.name);
-        for (const auto& s : module_.scalars)
-            names.push_back(s.name);
-        return names;
     }
 
     std::string path_;

@@ -77,6 +77,7 @@ TEST(ContractParser, BadDescriptionsNameFileAndLine) {
         {"class A [N]: x:Missing\n", "bad.contract:3: A.x: unknown type Missing"},
         {"class A [Q]: x:s\n", "bad.contract:3: unknown namespace alias Q"},
         {"class A [N]: x:s\nclass A [N]: y:s\n", "name declared twice: A"},
+        {"interface A\n    namespace \"urn:i\"\nclass A [N]: x:s\n", "name declared twice: A"},
         {"class A [N]: x:s%\n", "bad.contract:3:"},
         {"operation Go() -> s\n", "bad.contract:3: operation outside an interface"},
         {"widget W\n", "bad.contract:3: unknown declaration widget"},
