@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
+
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
-std::string writeDescription(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / name;
+std::string writeDescription(const core::test::ScratchFolder& folder, const std::string& name,
+                             const std::string& text) {
+    const auto path = folder / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -16,8 +18,9 @@ std::string writeDescription(const std::string& name, const std::string& text) {
 const std::string kHead = "module M\nnamespace N = \"urn:n\"\n";
 
 TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
+    const core::test::ScratchFolder folder("contract");
     const contract::Module m = contract::parseModule(writeDescription(
-        "parser_ok.contract",
+        folder, "parser_ok.contract",
         kHead + "element-classes all\n"
                 "interface I\n    namespace \"urn:i\"\n    style document\n"
                 "operation Go(a: [i] [urn:arr; item \"int\"] {flags 0}, out b: s) -> C2\n"
@@ -44,8 +47,9 @@ TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
 }
 
 TEST(ContractParser, ByteArraysNamedArraysAndSettings) {
+    const core::test::ScratchFolder folder("contract");
     const contract::Module m = contract::parseModule(writeDescription(
-        "parser_more.contract",
+        folder, "parser_more.contract",
         kHead + "setting ERP_X_NS \"urn:default\"\nnamespace S = \"${ERP_X_NS}\"\n"
                 "interface I\n    namespace S\n    soap-action \"${ERP_X_NS}/%operationName%\"\n"
                 "operation Send(file: [u] [urn:m]) -> Second\n"
@@ -85,9 +89,10 @@ TEST(ContractParser, BadDescriptionsNameFileAndLine) {
         {"interface I\n    namespace \"${ERP_UNSET}\"\n", "undeclared setting in ${ERP_UNSET}"},
         {"class A [N]: x:s\narray B [N] of A {inline}\n", "unknown array mark {inline}"},
     };
+    const core::test::ScratchFolder folder("contract");
     for (const BadDescription& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string path = writeDescription("bad.contract", kHead + c.text);
+        const std::string path = writeDescription(folder, "bad.contract", kHead + c.text);
         try {
             contract::parseModule(path);
             ADD_FAILURE() << "accepted";

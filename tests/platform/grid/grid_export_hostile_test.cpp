@@ -11,6 +11,7 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/db/temp_database.h"
 #include "tests/platform/xls/biff_reader.h"
 #include "tests/platform/xls/case_name.h"
@@ -129,7 +130,7 @@ class HostileRowTest : public testing::TestWithParam<HostileRow> {
     db::Database database_{"HostileDb"};
     db::Query orders_{"HostileDb"};
     Grid grid_;
-    xls::test::ScratchFolder folder_;
+    core::test::ScratchFolder folder_;
 };
 
 void expectCell(const xls::test::ReadBack& xlrd, const xls::test::BiffBook& biff, int row,

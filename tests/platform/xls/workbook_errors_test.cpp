@@ -9,14 +9,15 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/error.h"
 #include "platform/xls/workbook.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/xls/case_name.h"
 #include "xls_reader.h"
 
 namespace xls {
 namespace {
 
+using core::test::ScratchFolder;
 using test::readWithXlrd;
-using test::ScratchFolder;
 
 struct BadInput {
     const char* what;
