@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace contract {
 
@@ -524,23 +525,22 @@ class Parser {
             {"f", "double"},       {"any", "anyType"}};
         if (isScalarCode(item.base))
             return kScalarNames.at(item.base);
-        if (const ClassDecl* c = findClass(item.base))
-            return c->xmlName;
-        for (const EnumDecl& e : module_.enums) {
-            if (e.name == item.base)
-                return e.xmlName;
-        }
-        fail("unknown type " + item.base);
+        return declaredItem(item).first;
     }
 
     std::string itemNamespace(const TypeExpr& item) const {
         if (isScalarCode(item.base))
             return kArraysNamespace;
+        return declaredItem(item).second;
+    }
+
+    // The XML name and namespace of the class or enumeration an array's items are.
+    std::pair<std::string, std::string> declaredItem(const TypeExpr& item) const {
         if (const ClassDecl* c = findClass(item.base))
-            return c->ns;
+            return {c->xmlName, c->ns};
         for (const EnumDecl& e : module_.enums) {
             if (e.name == item.base)
-                return e.ns;
+                return {e.xmlName, e.ns};
         }
         fail("unknown type " + item.base);
     }
