@@ -13,8 +13,6 @@ class LatinOneLocale {
     // Throws std::runtime_error saying what failed when the locale cannot be built or set.
     LatinOneLocale();
     ~LatinOneLocale();
-    LatinOneLocale(const LatinOneLocale&) = delete;
-    LatinOneLocale& operator=(const LatinOneLocale&) = delete;
 
   private:
     ScratchFolder folder_{"latin1-locale"};
