@@ -1,7 +1,9 @@
 #include "pix/charge_routines.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/pix/brcode.h"
 #include "platform/pix/endpoint.h"
@@ -25,17 +27,35 @@ void configureConnection(pix::PixClient& client, const TConfiguracaoPix& config)
     client.TimeOut = config.TimeOut;
 }
 
-// Fills the QR-code data from an issued charge: its copy-and-paste text, or a dynamic code of
-// its location when the PSP sent none.
-TDadosQrCode qrCodeOfCharge(pix::PixClient& client, const std::string& copiaECola,
-                            const pix::Location& loc, const std::string& txId) {
+// The QR-code data of an issued charge or location: its copy-and-paste text, or a dynamic code
+// of its location when the PSP sent none.
+TDadosQrCode qrCodeData(pix::PixClient& client, const std::string& copiaECola, std::int64_t id,
+                        const std::string& location, const std::string& txId) {
     TDadosQrCode dados;
-    dados.QrCode =
-        !copiaECola.empty() ? copiaECola : client.GerarQRCodeDinamico(loc.location, "", 0);
-    dados.idLocation = std::to_string(loc.id);
-    dados.Location = loc.location;
+    dados.QrCode = !copiaECola.empty() ? copiaECola : client.GerarQRCodeDinamico(location, "", 0);
+    dados.idLocation = std::to_string(id);
+    dados.Location = location;
     dados.IdTX = txId;
     return dados;
+}
+
+// What every charge request carries from the charge record, either kind of charge.
+template <class Request>
+void fillChargeRequest(Request& request, const pix::Psp& psp, const TCobranca& cobranca) {
+    request.chave = psp.ChavePIX();
+    request.devedor = DevedorDaCobranca(cobranca);
+    request.valorOriginal = pix::amountFromDouble(cobranca.ValorOriginal);
+}
+
+// Creates the requested charge under a new txid with `create`; the QR-code data of `created`,
+// which the call fills, or none when the PSP refused it.
+template <class Create, class Created>
+TDadosQrCode issueCharge(pix::PixClient& client, Create create, const Created& created) {
+    const std::string txId = pix::newTxId();
+    if (!create(txId)) {
+        return {};
+    }
+    return qrCodeData(client, created.pixCopiaECola, created.loc.id, created.loc.location, txId);
 }
 
 bool usesFixedDateDiscount(int modalidade) {
@@ -65,15 +85,11 @@ pix::Devedor DevedorDaCobranca(const TCobranca& cobranca) {
     return devedor;
 }
 
-namespace {
-
-// The same settings reach the bank through either pair of components.
-template <class Client, class ItauPsp>
-bool configurePix(Client& client, ItauPsp& pspItau, const TConfiguracaoPix& config) {
-    configureReceiver(client, config);
+bool ConfigurarPixCD(pix::PixClient& pixCD, pix::PspItau& pspItau, TConfiguracaoPix config) {
+    configureReceiver(pixCD, config);
     bool supported = false;
     if (isItau(config.CodigoBanco)) {
-        client.setPSP(&pspItau);
+        pixCD.setPSP(&pspItau);
         pspItau.Hosts = pix::ItauHosts::fromEnvironment();
         pspItau.setChavePIX(config.ChavePIX);
         pspItau.setClientID(config.ClientID);
@@ -82,31 +98,67 @@ bool configurePix(Client& client, ItauPsp& pspItau, const TConfiguracaoPix& conf
         pspItau.credentials().setArquivoCertificado(config.ArqCertificado);
         supported = true;
     }
-    configureConnection(client, config);
+    configureConnection(pixCD, config);
     return supported;
 }
 
-}  // namespace
-
-bool ConfigurarPixCD(pix::PixClient& pixCD, pix::PspItau& pspItau, TConfiguracaoPix config) {
-    return configurePix(pixCD, pspItau, config);
-}
-
+// The same settings reach the bank through the location client's pair of components.
 bool ConfigurarPixLoc(TPixCDLoc& pixLoc, TPixCDPSPItau& pspItau, TConfiguracaoPix config) {
-    return configurePix(pixLoc, pspItau, config);
+    return ConfigurarPixCD(pixLoc, pspItau, std::move(config));
 }
+
+namespace {
+
+// A PIX component linked to its Itaú PSP, both configured for `config`: what each routine
+// creates, uses and frees. `supported` tells whether the configuration names a bank the
+// routines speak to.
+template <class Client, class ItauPsp>
+struct ItauComponents {
+    explicit ItauComponents(const TConfiguracaoPix& config)
+        : supported(ConfigurarPixCD(client, psp, config)) {}
+
+    Client client;
+    ItauPsp psp;
+    bool supported;
+};
+
+using PixCDComponents = ItauComponents<pix::PixClient, pix::PspItau>;
+using PixLocComponents = ItauComponents<TPixCDLoc, TPixCDPSPItau>;
+
+void fillDueDateRequest(pix::CobVSolicitada& cob, const pix::Psp& psp, const TCobranca& cobranca) {
+    fillChargeRequest(cob, psp, cobranca);
+    cob.dataDeVencimento = cobranca.Vencimento;
+    cob.validadeAposVencimento = cobranca.DiasPagarAposVenc;
+    cob.multa = {cobranca.MultaModaliade, pix::amountFromDouble(cobranca.MultaValorPerc)};
+    cob.juros = {cobranca.JurosModaliade, pix::amountFromDouble(cobranca.JurosValorPerc)};
+    cob.desconto.modalidade = cobranca.DescontoModaliade;
+    const pix::Amount desconto = pix::amountFromDouble(cobranca.DescontoValorPerc);
+    if (usesFixedDateDiscount(cobranca.DescontoModaliade)) {
+        cob.desconto.descontoDataFixa.push_back({cobranca.Vencimento, desconto});
+    } else {
+        cob.desconto.valorPerc = desconto;
+    }
+}
+
+void fillImmediateRequest(pix::CobSolicitada& cob, const pix::Psp& psp, const TCobranca& cobranca) {
+    fillChargeRequest(cob, psp, cobranca);
+    cob.expiracao = cobranca.TempoExpiracao;
+    cob.solicitacaoPagador.clear();
+    cob.modalidadeAlteracao = cobranca.AlterarValor;
+}
+
+}  // namespace
 
 bool CancelarCobrancaPix(TConfiguracaoPix config, TCobranca cobranca) {
     if (cobranca.QR_TXID.empty()) {
         return true;
     }
-    pix::PixClient pixCD;
-    pix::PspItau psp;
-    if (!ConfigurarPixCD(pixCD, psp, config)) {
+    PixCDComponents bank(config);
+    if (!bank.supported) {
         return false;
     }
-    psp.epCobV().CobVRevisada.status = pix::stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
-    return psp.epCobV().RevisarCobranca(cobranca.QR_TXID);
+    bank.psp.epCobV().CobVRevisada.status = pix::stcREMOVIDA_PELO_USUARIO_RECEBEDOR;
+    return bank.psp.epCobV().RevisarCobranca(cobranca.QR_TXID);
 }
 
 bool ConsultarPagamentoPix(TConfiguracaoPix config, TCobranca cobranca, TDadosPagamento& pagamento,
@@ -114,13 +166,12 @@ bool ConsultarPagamentoPix(TConfiguracaoPix config, TCobranca cobranca, TDadosPa
     if (cobranca.QR_TXID.empty()) {
         return true;
     }
-    pix::PixClient pixCD;
-    pix::PspItau psp;
-    if (!ConfigurarPixCD(pixCD, psp, config)) {
+    PixCDComponents bank(config);
+    if (!bank.supported) {
         return false;
     }
-    const bool found = psp.epCob().ConsultarCobrancaImediata(cobranca.QR_TXID, 0);
-    cobrancaCompleta = psp.epCob().CobCompleta;
+    const bool found = bank.psp.epCob().ConsultarCobrancaImediata(cobranca.QR_TXID, 0);
+    cobrancaCompleta = bank.psp.epCob().CobCompleta;
     pagamento = {};
     pagamento.Status = cobrancaCompleta.status;
     pagamento.Retorno = pix::toJson(cobrancaCompleta).dump();
@@ -134,112 +185,69 @@ bool ConsultarPagamentoPix(TConfiguracaoPix config, TCobranca cobranca, TDadosPa
 }
 
 TDadosQrCode ConsultarLocationPix(TConfiguracaoPix config, TCobranca cobranca) {
-    TPixCDLoc pixLoc;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPixLoc(pixLoc, psp, config) ||
-        !psp.epLoc().ConsultarLocation(cobranca.QR_IDLOCATION)) {
+    PixLocComponents bank(config);
+    if (!bank.supported || !bank.psp.epLoc().ConsultarLocation(cobranca.QR_IDLOCATION)) {
         return {};
     }
-    const TPixLocCompleta& loc = psp.epLoc().LocCompleta;
-    TDadosQrCode dados;
-    dados.QrCode = pixLoc.GerarQRCodeDinamico(loc.location, "", 0);
-    dados.idLocation = std::to_string(loc.id);
-    dados.Location = loc.location;
-    dados.IdTX = loc.txid;
-    return dados;
+    const TPixLocCompleta& loc = bank.psp.epLoc().LocCompleta;
+    return qrCodeData(bank.client, "", loc.id, loc.location, loc.txid);
 }
 
 TDadosQrCode CriarCobrancaVencimentoPix(TConfiguracaoPix config, TCobranca cobranca) {
-    pix::PixClient pixCD;
-    pix::PspItau psp;
-    if (!ConfigurarPixCD(pixCD, psp, config)) {
+    PixCDComponents bank(config);
+    if (!bank.supported) {
         return {};
     }
-    pix::CobVSolicitada& cob = psp.epCobV().CobVSolicitada;
-    cob.chave = psp.ChavePIX();
-    cob.dataDeVencimento = cobranca.Vencimento;
-    cob.validadeAposVencimento = cobranca.DiasPagarAposVenc;
-    cob.devedor = DevedorDaCobranca(cobranca);
-    cob.valorOriginal = pix::amountFromDouble(cobranca.ValorOriginal);
-    cob.multa = {cobranca.MultaModaliade, pix::amountFromDouble(cobranca.MultaValorPerc)};
-    cob.juros = {cobranca.JurosModaliade, pix::amountFromDouble(cobranca.JurosValorPerc)};
-    cob.desconto.modalidade = cobranca.DescontoModaliade;
-    const pix::Amount desconto = pix::amountFromDouble(cobranca.DescontoValorPerc);
-    if (usesFixedDateDiscount(cobranca.DescontoModaliade)) {
-        cob.desconto.descontoDataFixa.push_back({cobranca.Vencimento, desconto});
-    } else {
-        cob.desconto.valorPerc = desconto;
-    }
-    const std::string txId = pix::newTxId();
-    if (!psp.epCobV().CriarCobranca(txId)) {
-        return {};
-    }
-    const pix::CobVCompleta& criada = psp.epCobV().CobVCompleta;
-    return qrCodeOfCharge(pixCD, criada.pixCopiaECola, criada.loc, txId);
+    fillDueDateRequest(bank.psp.epCobV().CobVSolicitada, bank.psp, cobranca);
+    return issueCharge(
+        bank.client, [&](const std::string& txId) { return bank.psp.epCobV().CriarCobranca(txId); },
+        bank.psp.epCobV().CobVCompleta);
 }
 
 TDadosQrCode CriarCobrancaImediataPix(TConfiguracaoPix config, TCobranca cobranca) {
-    pix::PixClient pixCD;
-    pix::PspItau psp;
-    if (!ConfigurarPixCD(pixCD, psp, config)) {
+    PixCDComponents bank(config);
+    if (!bank.supported) {
         return {};
     }
-    pix::CobSolicitada& cob = psp.epCob().CobSolicitada;
-    cob.chave = psp.ChavePIX();
-    cob.expiracao = cobranca.TempoExpiracao;
-    cob.solicitacaoPagador.clear();
-    cob.devedor = DevedorDaCobranca(cobranca);
-    cob.valorOriginal = pix::amountFromDouble(cobranca.ValorOriginal);
-    cob.modalidadeAlteracao = cobranca.AlterarValor;
-    if (!cobranca.QR_TXID.empty() && psp.epCob().ConsultarCobrancaImediata(cobranca.QR_TXID, 0) &&
-        psp.epCob().CobCompleta.status == pix::stcATIVA) {
+    fillImmediateRequest(bank.psp.epCob().CobSolicitada, bank.psp, cobranca);
+    if (!cobranca.QR_TXID.empty() &&
+        bank.psp.epCob().ConsultarCobrancaImediata(cobranca.QR_TXID, 0) &&
+        bank.psp.epCob().CobCompleta.status == pix::stcATIVA) {
         TDadosQrCode existente = RecuperarQrCodeCobranca(config, cobranca);
         if (!existente.QrCode.empty()) {
             return existente;
         }
     }
-    const std::string txId = pix::newTxId();
-    if (!psp.epCob().CriarCobrancaImediata(txId)) {
-        return {};
-    }
-    const pix::CobCompleta& criada = psp.epCob().CobCompleta;
-    return qrCodeOfCharge(pixCD, criada.pixCopiaECola, criada.loc, txId);
+    return issueCharge(
+        bank.client,
+        [&](const std::string& txId) { return bank.psp.epCob().CriarCobrancaImediata(txId); },
+        bank.psp.epCob().CobCompleta);
 }
 
 TDadosQrCode CriarLocationPix(TConfiguracaoPix config, TCobranca) {
-    TPixCDLoc pixLoc;
-    TPixCDPSPItau psp;
-    if (!ConfigurarPixLoc(pixLoc, psp, config)) {
+    PixLocComponents bank(config);
+    if (!bank.supported) {
         return {};
     }
     const std::string txId = pix::newTxId();
-    if (!psp.epLoc().CriarLocation(txId)) {
+    if (!bank.psp.epLoc().CriarLocation(txId)) {
         return {};
     }
-    const TPixLocCompleta& loc = psp.epLoc().LocCompleta;
-    TDadosQrCode dados;
-    dados.QrCode = !psp.epLoc().CopiaECola.empty()
-                       ? psp.epLoc().CopiaECola
-                       : pixLoc.GerarQRCodeDinamico(loc.location, "", 0);
-    dados.idLocation = std::to_string(loc.id);
-    dados.Location = loc.location;
-    dados.IdTX = loc.txid;
-    return dados;
+    const TPixLocCompleta& loc = bank.psp.epLoc().LocCompleta;
+    return qrCodeData(bank.client, bank.psp.epLoc().CopiaECola, loc.id, loc.location, loc.txid);
 }
 
 TDadosQrCode RecuperarQrCodeCobranca(TConfiguracaoPix config, TCobranca cobranca) {
     if (cobranca.QR_TXID.empty() || cobranca.QR_LOCATION.empty()) {
         return {};
     }
-    pix::PixClient pixCD;
-    pix::PspItau psp;
-    ConfigurarPixCD(pixCD, psp, config);
+    PixCDComponents bank(config);
     TDadosQrCode dados;
     dados.Location = cobranca.QR_LOCATION;
     dados.idLocation = cobranca.QR_IDLOCATION;
     dados.IdTX = cobranca.QR_TXID;
     try {
-        dados.QrCode = pixCD.GerarQRCodeDinamico(cobranca.QR_LOCATION, cobranca.QR_TXID, 0);
+        dados.QrCode = bank.client.GerarQRCodeDinamico(cobranca.QR_LOCATION, cobranca.QR_TXID, 0);
     } catch (const std::exception&) {
         dados.QrCode.clear();
     }

@@ -5,42 +5,9 @@
 #include "platform/pix/transfer.h"
 
 TPixCDPSPItau::TPixCDPSPItau(std::string name)
-    : TPixCDPSPCertificate(std::move(name)), openSSL_(std::make_unique<TPixCDOpenSSL>()) {}
-
-pix::TipoAmbiente TPixCDPSPItau::ambiente() const {
-    return PixCD() != nullptr ? PixCD()->Ambiente : pix::ambTeste;
-}
-
-void TPixCDPSPItau::Autenticar() {
-    AutenticarComFormulario(
-        pix::itau::tokenUrl(ambiente(), Hosts),
-        pix::itau::tokenRequestBody(credentials().ClientID(), credentials().ClientSecret()));
-}
-
-std::string TPixCDPSPItau::ObterURLAmbiente(pix::TipoAmbiente ambiente) {
-    return pix::itau::baseUrl(ambiente, Hosts);
-}
-
-void TPixCDPSPItau::ConfigurarHeaders(const std::string&, const std::string&,
-                                      http::Headers& headers) {
-    pix::itau::addHeaders(headers, xCorrelationID, ambiente(), token());
-}
-
-http::TlsSettings TPixCDPSPItau::ConfigurarTLS(const std::string& method, const std::string& url) {
-    http::TlsSettings tls = pix::itau::usesClientCertificate(ambiente(), url)
-                                ? TPixCDPSPCertificate::ConfigurarTLS(method, url)
-                                : TPixCDPSP::ConfigurarTLS(method, url);
-    if (tls.caFile.empty()) {
-        tls.caFile = Hosts.caFile;
-    }
-    return tls;
-}
-
-void TPixCDPSPItau::ConfigurarQueryParameters(const std::string&, const std::string&) {
-    if (!SandboxStatusCode.empty()) {
-        URLQueryParams.emplace_back("status_code", SandboxStatusCode);
-    }
-}
+    : pix::PspItau(std::move(name)),
+      openSSL_(std::make_unique<TPixCDOpenSSL>()),
+      epLoc_(std::make_unique<TPixCDEndPointLoc>(*this)) {}
 
 void TPixCDPSPItau::loadPrivateKey() {
     const std::string& file = credentials().ArquivoChavePrivada();

@@ -36,13 +36,13 @@ int listRegistrations(std::ostream& out) {
             << "    encoding:    " << orNone(entry->encoding) << "\n"
             << "    operations:  " << entry->type->operations.size() << "\n";
     }
-    out << "\nTypes per module (classes, of them under an external name; arrays; enumerations; "
-           "array item names):\n";
+    out << "\nTypes per module (classes, of them under an external name; arrays; enumerations and "
+           "other types; array item names):\n";
     for (const std::string& module : soap::typeRegistry().modules()) {
         const soap::TypeCounts c = soap::typeRegistry().countsFor(module);
         out << "  " << std::left << std::setw(24) << module << " " << c.classes << " ("
-            << c.classesWithExternalName << "); " << c.arrays << "; " << c.enumerations << "; "
-            << c.arrayItemNames << "\n";
+            << c.classesWithExternalName << "); " << c.arrays << "; " << c.enumerationsAndOther
+            << "; " << c.arrayItemNames << "\n";
     }
     return 0;
 }

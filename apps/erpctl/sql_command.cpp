@@ -1,4 +1,3 @@
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -6,6 +5,7 @@
 #include "apps/erpctl/row_writers.h"
 #include "host/library_role.h"
 #include "host/library_settings.h"
+#include "platform/core/ascii_case.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/statement_time_limit.h"
@@ -55,8 +55,8 @@ bool isQuery(const std::string& statement) {
     if (start == std::string::npos)
         return false;
     std::string word;
-    while (start < statement.size() && std::isalpha(static_cast<unsigned char>(statement[start]))) {
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(statement[start++])));
+    while (start < statement.size() && core::isAsciiLetter(statement[start])) {
+        word += core::asciiUpper(statement[start++]);
     }
     return word == "SELECT" || word == "WITH";
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cctype>
 #include <set>
 #include <string>
+
+#include "platform/core/ascii_case.h"
 
 namespace erpdb_bench {
 
@@ -35,21 +36,20 @@ inline std::string postgresSpelling(const std::string& sql) {
             i = end + 1;
             continue;
         }
-        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_') {
+        if (!core::isAsciiLetter(c) && c != '_') {
             out += c;
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < sql.size() &&
-               (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_')) {
+        while (end < sql.size() && (core::isAsciiLetterOrDigit(sql[end]) || sql[end] == '_')) {
             ++end;
         }
         const std::string word = sql.substr(i, end - i);
         const bool parameter = i > 0 && sql[i - 1] == ':';
         bool upperCase = true;
         for (char w : word)
-            upperCase = upperCase && !std::islower(static_cast<unsigned char>(w));
+            upperCase = upperCase && core::asciiUpper(w) == w;
         if (word == "EXISTS" && sql.compare(end, 2, " (") == 0) {
             const size_t close = closingParenthesis(sql, end + 1);
             if (sql.compare(close + 1, 4, " AS ") == 0) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -191,6 +192,11 @@ class WideDecimal {
     }
 };
 
+Decimal::Decimal(bool negative, Magnitude magnitude, int exponent)
+    : negative_(negative), magnitude_(magnitude), exponent_(exponent) {
+    assert(isNormal());
+}
+
 Decimal::Decimal(std::int64_t whole) {
     const bool negative = whole < 0;
     // Negating in unsigned arithmetic keeps the smallest int64 representable.
@@ -222,6 +228,14 @@ int Decimal::leadingExponent() const {
     return exponent_ + digitCount(magnitude_) - 1;
 }
 
+bool Decimal::isNormal() const {
+    if (magnitude_ == 0)
+        return !negative_ && exponent_ == 0;
+    const int leading = leadingExponent();
+    return magnitude_ % 10 != 0 && digitCount(magnitude_) <= kPrecision &&
+           leading >= kSmallestExponent && leading <= kLargestExponent;
+}
+
 Decimal Decimal::fromDouble(double value) {
     if (!std::isfinite(value))
         throw NumericOverflow();
@@ -246,7 +260,9 @@ Decimal Decimal::fromDouble(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
     Decimal d = *parse(std::string_view(buffer, result.ptr - buffer));
-    d.negative_ = negative;
+    // A magnitude below the smallest number is zero, which has no sign.
+    d.negative_ = negative && !d.isZero();
+    assert(d.isNormal());
     return d;
 }
 

@@ -73,14 +73,16 @@ class Decimal {
   private:
     __extension__ using Magnitude = unsigned __int128;
 
-    Decimal(bool negative, Magnitude magnitude, int exponent)
-        : negative_(negative), magnitude_(magnitude), exponent_(exponent) {}
+    // From members that already keep the invariant below; normalized makes them so.
+    Decimal(bool negative, Magnitude magnitude, int exponent);
 
     // Rounds a magnitude of any number of digits that fit to 38, drops trailing zeros and
     // checks the range.
     static Decimal normalized(bool negative, Magnitude magnitude, int exponent);
     // The power of ten of the leading digit: 2 for 508.73.
     int leadingExponent() const;
+    // Whether the members keep the invariant below.
+    bool isNormal() const;
     static Decimal sum(const Decimal& a, const Decimal& b, bool subtract);
     // The value at `places` decimals, rounded half away from zero or cut toward zero.
     Decimal cut(int places, bool rounding) const;

@@ -1,13 +1,14 @@
 #include "platform/core/percent_encoding.h"
 
+#include "platform/core/ascii_case.h"
+
 namespace core {
 namespace {
 
 // ASCII's letters and digits only: the C library's classes follow the process locale, which
 // in a Latin-1 locale would leave accented bytes unencoded.
-bool isUnreserved(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-           c == '_' || c == '.' || c == '~';
+bool isUnreserved(char c) {
+    return isAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == '~';
 }
 
 }  // namespace

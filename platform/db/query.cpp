@@ -1,5 +1,7 @@
 #include "platform/db/query.h"
 
+#include <cassert>
+
 #include "platform/core/ascii_case.h"
 #include "platform/db/database.h"
 #include "platform/db/database_error.h"
@@ -154,6 +156,7 @@ size_t Query::recordCount() const {
 }
 
 void Query::scrolled() {
+    assert(currentRowInRange());
     if (afterScroll) {
         afterScroll(*this);
     }
@@ -240,6 +243,7 @@ void Query::post() {
     if (state_ != State::Edit) {
         return;
     }
+    assert(currentRowInRange() && !isEmpty());
     for (auto& [column, value] : pending_) {
         edited_[{row_, column}] = std::move(value);
     }
@@ -270,6 +274,8 @@ core::Variant Query::currentValue(size_t column) const {
 
 core::Variant Query::valueAt(size_t row, size_t column) const {
     requireActive();
+    // The rows are read without bounds checks.
+    assert(row < recordCount() && column < rows_->columnCount());
     if (auto it = edited_.find({row, column}); it != edited_.end()) {
         return it->second;
     }

@@ -113,6 +113,8 @@ class Query {
     Database& database() const;
     void scrolled();
     void notifyLinks(DataEvent event);
+    // The current row is one of the rows read, or 0 when there are none.
+    bool currentRowInRange() const { return row_ < recordCount() || (row_ == 0 && isEmpty()); }
 
     std::string databaseName_;
     SqlLines sql_;

@@ -28,7 +28,7 @@ struct StatementGuard {
 
 bool isSchemaName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        return core::isAsciiLetterOrDigit(c) || c == '_';
     });
 }
 

@@ -34,10 +34,6 @@ std::string crcText(std::uint16_t crc) {
     return text;
 }
 
-bool isAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 std::string merchantCategory(int code) {
     if (code < 0 || code > 9999) {
         refuse("MCC fora da Faixa, 0100-9999");
@@ -51,7 +47,8 @@ std::string txIdField(const std::string& txId, size_t maxLength) {
     if (txId.empty() || txId == "***") {
         return "***";
     }
-    if (txId.size() > maxLength || !std::all_of(txId.begin(), txId.end(), isAsciiAlnum)) {
+    if (txId.size() > maxLength ||
+        !std::all_of(txId.begin(), txId.end(), core::isAsciiLetterOrDigit)) {
         refuse("TxId inválido: \"" + txId + "\" (use *** ou de 1 a " + std::to_string(maxLength) +
                " letras e dígitos, sem acentos)");
     }

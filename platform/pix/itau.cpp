@@ -103,10 +103,13 @@ http::TlsSettings PspCertificate::ConfigurarTLS(const std::string& method, const
     return tls;
 }
 
+TipoAmbiente PspItau::ambiente() const {
+    return PixCD() != nullptr ? PixCD()->Ambiente : ambTeste;
+}
+
 void PspItau::Autenticar() {
-    const TipoAmbiente ambiente = PixCD() != nullptr ? PixCD()->Ambiente : ambTeste;
     AutenticarComFormulario(
-        itau::tokenUrl(ambiente, Hosts),
+        itau::tokenUrl(ambiente(), Hosts),
         itau::tokenRequestBody(credentials().ClientID(), credentials().ClientSecret()));
 }
 
@@ -115,13 +118,11 @@ std::string PspItau::ObterURLAmbiente(TipoAmbiente ambiente) {
 }
 
 void PspItau::ConfigurarHeaders(const std::string&, const std::string&, http::Headers& headers) {
-    itau::addHeaders(headers, xCorrelationID, PixCD() != nullptr ? PixCD()->Ambiente : ambTeste,
-                     token());
+    itau::addHeaders(headers, xCorrelationID, ambiente(), token());
 }
 
 http::TlsSettings PspItau::ConfigurarTLS(const std::string& method, const std::string& url) {
-    const TipoAmbiente ambiente = PixCD() != nullptr ? PixCD()->Ambiente : ambTeste;
-    http::TlsSettings tls = itau::usesClientCertificate(ambiente, url)
+    http::TlsSettings tls = itau::usesClientCertificate(ambiente(), url)
                                 ? PspCertificate::ConfigurarTLS(method, url)
                                 : Psp::ConfigurarTLS(method, url);
     if (tls.caFile.empty()) {

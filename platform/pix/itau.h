@@ -79,6 +79,8 @@ class PspItau : public PspCertificate {
                            http::Headers& headers) override;
     http::TlsSettings ConfigurarTLS(const std::string& method, const std::string& url) override;
     void ConfigurarQueryParameters(const std::string& method, const std::string& endpoint) override;
+    // The linked client's environment; the sandbox while none is linked.
+    TipoAmbiente ambiente() const;
 };
 
 }  // namespace pix

@@ -112,7 +112,7 @@ TypeCounts TypeRegistry::countsFor(std::string_view module) const {
             case TypeCategory::Enum:
             case TypeCategory::Scalar:
             case TypeCategory::ArrayTypeInfo:
-                ++counts.enumerations;
+                ++counts.enumerationsAndOther;
                 break;
         }
     }

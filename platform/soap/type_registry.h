@@ -62,7 +62,8 @@ struct TypeCounts {
     std::size_t classes = 0;
     std::size_t classesWithExternalName = 0;
     std::size_t arrays = 0;
-    std::size_t enumerations = 0;  // enumerations, named scalar types and array type information
+    // Enumerations, named scalar types and arrays registered by their type information.
+    std::size_t enumerationsAndOther = 0;
     std::size_t arrayItemNames = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace contract {
 
@@ -455,19 +456,26 @@ class Parser {
         return nullptr;
     }
 
-    std::set<std::string> usedNames() const {
-        std::set<std::string> names;
+    // Every name the module declares, in declaration order, duplicates kept. Interfaces count:
+    // their clients are C++ classes in the same namespace as the contracts.
+    std::vector<std::string> declaredNames() const {
+        std::vector<std::string> names;
         for (const auto& c : module_.classes)
-            names.insert(c.name);
+            names.push_back(c.name);
         for (const auto& e : module_.enums)
-            names.insert(e.name);
+            names.push_back(e.name);
         for (const auto& a : module_.arrays)
-            names.insert(a.name);
+            names.push_back(a.name);
         for (const auto& s : module_.scalars)
-            names.insert(s.name);
+            names.push_back(s.name);
         for (const auto& i : module_.interfaces)
-            names.insert(i.name);
+            names.push_back(i.name);
         return names;
+    }
+
+    std::set<std::string> usedNames() const {
+        const std::vector<std::string> names = declaredNames();
+        return {names.begin(), names.end()};
     }
 
     static std::string freeName(const std::string& base, std::set<std::string>& used) {
@@ -517,23 +525,22 @@ class Parser {
             {"f", "double"},       {"any", "anyType"}};
         if (isScalarCode(item.base))
             return kScalarNames.at(item.base);
-        if (const ClassDecl* c = findClass(item.base))
-            return c->xmlName;
-        for (const EnumDecl& e : module_.enums) {
-            if (e.name == item.base)
-                return e.xmlName;
-        }
-        fail("unknown type " + item.base);
+        return declaredItem(item).first;
     }
 
     std::string itemNamespace(const TypeExpr& item) const {
         if (isScalarCode(item.base))
             return kArraysNamespace;
+        return declaredItem(item).second;
+    }
+
+    // The XML name and namespace of the class or enumeration an array's items are.
+    std::pair<std::string, std::string> declaredItem(const TypeExpr& item) const {
         if (const ClassDecl* c = findClass(item.base))
-            return c->ns;
+            return {c->xmlName, c->ns};
         for (const EnumDecl& e : module_.enums) {
             if (e.name == item.base)
-                return e.ns;
+                return {e.xmlName, e.ns};
         }
         fail("unknown type " + item.base);
     }
@@ -655,7 +662,7 @@ class Parser {
 
     void checkNames() const {
         std::set<std::string> seen;
-        for (const std::string& name : usedNamesInOrder()) {
+        for (const std::string& name : declaredNames()) {
             if (!seen.insert(name).second)
                 fail("name declared twice: " + name);
         }
@@ -673,19 +680,6 @@ class Parser {
                     checkType(*op.result, op.name);
             }
         }
-    }
-
-    std::vector<std::string> usedNamesInOrder() const {
-        std::vector<std::string> names;
-        for (const auto& c : module_.classes)
-            names.push_back(c.name);
-        for (const auto& e : module_.enums)
-            names.push_back(e.name);
-        for (const auto& a : module_.arrays)
-            names.push_back(a.name);
-        for (const auto& s : module_.scalars)
-            names.push_back(s.name);
-        return names;
     }
 
     std::string path_;

@@ -1,7 +1,5 @@
 #include "tests/differential/engine_pair.h"
 
-#include <unistd.h>
-
 #include <cmath>
 
 #include "erpdb/demo_database.h"
@@ -56,9 +54,7 @@ core::DateTime demoDay() {
     return core::DateTime(std::trunc(core::Clock::now().days()));
 }
 
-DemoPair::DemoPair()
-    : root_(fs::temp_directory_path() / ("differential_" + std::to_string(::getpid()))) {
-    fs::remove_all(root_);
+DemoPair::DemoPair() {
     const fs::path folder = root_ / "folder";
     erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, kSeed);
     erpdb::moveDemoOrdersTo(folder, demoDay());
@@ -70,11 +66,6 @@ DemoPair::DemoPair()
     erpdb::createServerDemoDatabase(pg_test::adminUri(server.name()), erpdb::DemoSize::Small, kSeed,
                                     serverSettings_);
     erpdb::moveServerDemoOrdersTo(pg_test::adminUri(server.name()), demoDay());
-}
-
-DemoPair::~DemoPair() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
 }
 
 const fs::path& DemoPair::settingsFile(Engine engine) const {

@@ -9,6 +9,7 @@
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace differential {
 
@@ -23,7 +24,6 @@ const char* testNameOf(Engine engine);
 class DemoPair {
   public:
     static DemoPair& instance();
-    ~DemoPair();
 
     // The settings file of an engine's demo, as the library reads it.
     const std::filesystem::path& settingsFile(Engine engine) const;
@@ -34,7 +34,7 @@ class DemoPair {
 
   private:
     DemoPair();
-    std::filesystem::path root_;
+    core::test::ScratchFolder root_{"differential"};
     std::filesystem::path folderSettings_;
     std::filesystem::path serverSettings_;
     std::string serverDatabase_;

@@ -4,25 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "platform/core/errors.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpdb {
 namespace {
 
-namespace fs = std::filesystem;
-
 class CatalogueWriterTest : public ::testing::Test {
   protected:
-    CatalogueWriterTest() {
-        std::string pattern = (fs::temp_directory_path() / "catalogue-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-    }
-    ~CatalogueWriterTest() override { fs::remove_all(folder_); }
-
     // The rows of a SYS table once the writer has committed.
     int rows(const char* table) {
         sqlite3* db = nullptr;
@@ -37,12 +27,12 @@ class CatalogueWriterTest : public ::testing::Test {
         return count;
     }
 
-    fs::path folder_;
+    core::test::ScratchFolder folder_{"catalogue"};
 };
 
 TEST_F(CatalogueWriterTest, RefusesNamesThatAreNotIdentifiersAndWritesTheRest) {
     {
-        SchemaWriter writer(folder_);
+        SchemaWriter writer(folder_.path());
         const std::string planted = "V\" AS SELECT 1 X; ATTACH DATABASE 'x' AS P; --";
         EXPECT_THROW(writeCatalogueView(writer, {"VORTA", planted, "SELECT 1 X FROM DUAL"}),
                      core::Error);

@@ -1,7 +1,6 @@
 #include "erpdb/demo_database.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -14,15 +13,6 @@ namespace erpdb_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScratchFolder {
-    fs::path path;
-    explicit ScratchFolder(const std::string& name)
-        : path(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-    }
-    ~ScratchFolder() { fs::remove_all(path); }
-};
 
 std::string allOrders(const fs::path& folder) {
     DemoConnection c("DEMO", folder);
@@ -40,14 +30,14 @@ std::string allOrders(const fs::path& folder) {
 }
 
 TEST(DemoDatabase, SameSeedGivesTheSameDataAndANewPassword) {
-    ScratchFolder other("erpdb_demo_again");
-    erpdb::createDemoDatabase(other.path, erpdb::DemoSize::Small, 7);
-    EXPECT_EQ(allOrders(other.path), allOrders(smallDemoFolder()));
+    const core::test::ScratchFolder other("erpdb-demo-again");
+    erpdb::createDemoDatabase(other.path(), erpdb::DemoSize::Small, 7);
+    EXPECT_EQ(allOrders(other.path()), allOrders(smallDemoFolder()));
     auto password = [](const fs::path& folder) {
         std::ifstream file(folder / erpdb::settingsFileName);
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    EXPECT_NE(password(other.path), password(smallDemoFolder()));
+    EXPECT_NE(password(other.path()), password(smallDemoFolder()));
 }
 
 TEST(DemoDatabase, RefusesAFolderThatHoldsADatabaseAndLeavesItAlone) {

@@ -62,11 +62,9 @@ TEST(DemoDatesTest, TheLatestInvoicingDayMovesToTheGivenDayAndTheSpacingStays) {
 }
 
 TEST(DemoDatesTest, AFolderWithoutTheOrderSchemasIsRefusedUntouched) {
-    const auto empty = std::filesystem::temp_directory_path() / "erpdb_no_orders";
-    std::filesystem::create_directories(empty);
-    EXPECT_THROW(erpdb::moveDemoOrdersTo(empty, core::Clock::now()), core::Error);
-    EXPECT_TRUE(std::filesystem::is_empty(empty));
-    std::filesystem::remove_all(empty);
+    const core::test::ScratchFolder empty("erpdb-no-orders");
+    EXPECT_THROW(erpdb::moveDemoOrdersTo(empty.path(), core::Clock::now()), core::Error);
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,13 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct SmallDemo {
-    fs::path folder;
-    SmallDemo() {
-        folder = fs::temp_directory_path() / ("erpdb_small_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        erpdb::createDemoDatabase(folder, erpdb::DemoSize::Small, 7);
-    }
-    ~SmallDemo() { fs::remove_all(folder); }
+    core::test::ScratchFolder folder{"erpdb-small"};
+    SmallDemo() { erpdb::createDemoDatabase(folder.path(), erpdb::DemoSize::Small, 7); }
 };
 
 }  // namespace
@@ -40,18 +34,14 @@ void runOnSchemaFile(const fs::path& folder, const std::string& schema, const st
 }
 
 const fs::path& smallDemoFolder() {
-    static SmallDemo demo;
-    return demo.folder;
+    static const SmallDemo demo;
+    return demo.folder.path();
 }
 
 ScratchDemoFolder::ScratchDemoFolder() {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            ("erpdb_scratch_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(path_);
-    fs::copy(smallDemoFolder(), path_, fs::copy_options::recursive);
+    fs::copy(smallDemoFolder(), path(), fs::copy_options::recursive);
     // The copy's settings name the copy, so that whatever connects by them opens it.
-    const fs::path settings = path_ / erpdb::settingsFileName;
+    const fs::path settings = path() / erpdb::settingsFileName;
     std::stringstream text;
     text << std::ifstream(settings).rdbuf();
     std::string lines = text.str();
@@ -59,14 +49,9 @@ ScratchDemoFolder::ScratchDemoFolder() {
     const size_t start = lines.find(key);
     if (start != std::string::npos) {
         const size_t end = lines.find('\n', start);
-        lines.replace(start, end - start, key + path_.string());
+        lines.replace(start, end - start, key + path().string());
     }
     std::ofstream(settings, std::ios::trunc) << lines;
-}
-
-ScratchDemoFolder::~ScratchDemoFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
 }
 
 DemoConnection::DemoConnection(const std::string& user, const fs::path& folder) {

@@ -9,6 +9,7 @@
 #include "platform/core/variant.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpdb_test {
 
@@ -19,14 +20,11 @@ const std::filesystem::path& smallDemoFolder();
 class ScratchDemoFolder {
   public:
     ScratchDemoFolder();
-    ~ScratchDemoFolder();
-    ScratchDemoFolder(const ScratchDemoFolder&) = delete;
-    ScratchDemoFolder& operator=(const ScratchDemoFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    std::filesystem::path path_;
+    core::test::ScratchFolder folder_{"erpdb-scratch"};
 };
 
 // Runs `sql` straight on the SQLite file of one schema of a demo folder, as a change made

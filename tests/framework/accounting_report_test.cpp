@@ -13,6 +13,7 @@
 #include "platform/grid/grid.h"
 #include "tests/framework/demo_accounting_error.h"
 #include "tests/framework/error_translator_fixture.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/report/pdf_reader.h"
 
 namespace framework_test {
@@ -87,8 +88,8 @@ class AccountingReport : public ErrorTranslatorTest {
     }
 
     QPointer<QObject> shownReport;
-    fs::path pdf =
-        fs::temp_directory_path() / ("inconsistencias_" + std::to_string(::getpid()) + ".pdf");
+    core::test::ScratchFolder scratch{"inconsistencias"};
+    fs::path pdf = scratch / "inconsistencias.pdf";
 };
 
 TEST_F(AccountingReport, TheDatabasesAccountingErrorIsListedThenCleared) {
@@ -206,7 +207,6 @@ TEST_F(AccountingReport, PrintsHeaderRowsInFullAndPageNumbersToThePdf) {
     }
     EXPECT_EQ(printed, expected);
     EXPECT_EQ(data->count(kTable), 0);
-    fs::remove(pdf);
 }
 
 TEST_F(AccountingReport, WhenRecordingFailsBothMessagesReachTheErrorBoxAndNothingIsCleared) {

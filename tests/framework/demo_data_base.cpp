@@ -1,7 +1,6 @@
 #include "tests/framework/demo_data_base.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -41,23 +40,13 @@ void replaceRoutines(const fs::path& folder, const std::map<std::string, std::st
 }  // namespace
 
 DemoDataBase::DemoDataBase(const std::map<std::string, std::string>& routineBodies) {
-    static int copies = 0;
-    folder_ = fs::temp_directory_path() /
-              ("framework_demo_" + std::to_string(::getpid()) + "_" + std::to_string(++copies));
-    fs::remove_all(folder_);
-    fs::copy(erpdb_test::smallDemoFolder(), folder_, fs::copy_options::recursive);
-    replaceRoutines(folder_, routineBodies);
+    fs::copy(erpdb_test::smallDemoFolder(), folder_.path(), fs::copy_options::recursive);
+    replaceRoutines(folder_.path(), routineBodies);
     database_ = std::make_unique<db::Database>("Data_Base");
     database_->setDriverName("ORACLE");
     database_->setParams(
-        db::ParamList::fromText("SERVER NAME=" + folder_.string() + "\r\nUSER NAME=DEMO"));
+        db::ParamList::fromText("SERVER NAME=" + folder_.path().string() + "\r\nUSER NAME=DEMO"));
     database_->open();
-}
-
-DemoDataBase::~DemoDataBase() {
-    database_.reset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
 }
 
 void DemoDataBase::run(const std::string& sql) {

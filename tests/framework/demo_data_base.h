@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/db/database.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace framework_test {
 
@@ -15,15 +16,13 @@ namespace framework_test {
 class DemoDataBase {
   public:
     explicit DemoDataBase(const std::map<std::string, std::string>& routineBodies = {});
-    ~DemoDataBase();
-    DemoDataBase(const DemoDataBase&) = delete;
-    DemoDataBase& operator=(const DemoDataBase&) = delete;
 
     void run(const std::string& sql);
     long long count(const std::string& table);
 
   private:
-    std::filesystem::path folder_;
+    // Declared first, so that it goes after the connection to it.
+    core::test::ScratchFolder folder_{"framework-demo"};
     std::unique_ptr<db::Database> database_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/scripted_desktop.h"
 #include "tests/framework/demo_data_base.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(SharedRoutinesTest, DataHoraServidorIsTheServersClock) {
 
 TEST_F(SharedRoutinesTest, NomeArquivoExportacaoAsksAndAsksAgainBeforeReplacing) {
     ui::ScriptedDesktopScope desktop;
-    const auto folder = std::filesystem::temp_directory_path();
+    const core::test::ScratchFolder folder("shared-routines");
     const auto existing = folder / "shared-routines-existing.xls";
     std::ofstream(existing) << "x";
     const QString fresh = QString::fromStdString((folder / "shared-routines-new.xls").string());
@@ -82,7 +83,6 @@ TEST_F(SharedRoutinesTest, NomeArquivoExportacaoAsksAndAsksAgainBeforeReplacing)
     EXPECT_EQ(NomeArquivoExportacao(), fresh.toStdString());
     EXPECT_EQ(NomeArquivoExportacao(), "");
     EXPECT_EQ(NomeArquivoExportacao(), taken.toStdString());
-    std::filesystem::remove(existing);
 
     ASSERT_EQ(desktop->saveDialogs.size(), 4u);
     EXPECT_EQ(desktop->saveDialogs[0].title, "Exportar dados do grid");

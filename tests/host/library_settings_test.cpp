@@ -8,34 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
+
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// An empty home folder of a user, removed with the object.
-class ScratchHome {
-  public:
-    ScratchHome() {
-        std::string pattern = (fs::temp_directory_path() / "settings-home-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a scratch home folder");
-        }
-        path_ = pattern;
-    }
-    ~ScratchHome() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchHome(const ScratchHome&) = delete;
-    ScratchHome& operator=(const ScratchHome&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 void setOrUnset(const char* variable, const std::optional<std::string>& value) {
     if (value) {
@@ -72,7 +50,7 @@ TEST(LibrarySettingsTest, TheNamedFileElseTheUsersConfigurationFolder) {
         {"no file anywhere", false, "xdg", false, false, ""},
     };
     for (const LookupCase& c : cases) {
-        ScratchHome home;
+        const core::test::ScratchFolder home("settings-home");
         const fs::path named = home.path() / "named.ini";
         writeSettings(named, "NAMED");
         std::optional<std::string> xdg = c.xdgConfig;

@@ -27,6 +27,7 @@
 #include "platform/db/query.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/ui/combo_painting.h"
 #include "tests/platform/xls/xls_reader.h"
 
@@ -390,7 +391,7 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
     setPeriod(60);
     chooseKind("Emissão");
     localiza();
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     exportTo(folder.path() / "pedidos.xls");
     QStringList saveDialog;
     auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
@@ -728,7 +729,7 @@ TEST_F(OrderQueryScreenTest, ExportWritesTheOrdersCollapsedWithTheFooterSums) {
     QTest::keyClick(&tree(), Qt::Key_Right);
     ASSERT_TRUE(expanded(0));
 
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     EXPECT_EQ(exportTo(folder.path() / "pedidos.xls"), "Exportação do grid concluída.");
     const xls::test::ReadBack book = xls::test::readWithXlrd(folder.path() / "pedidos.xls");
     ASSERT_EQ(book.failure, "");
@@ -762,7 +763,7 @@ TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
           ExportNameCase{"a.b.Xls", "a.b.xls"}, ExportNameCase{".xlsx", ".xls"},
           ExportNameCase{"pedidos.csv", nullptr}, ExportNameCase{"pedidos.xls.txt", nullptr}}) {
         SCOPED_TRACE(c.chosen);
-        xls::test::ScratchFolder folder;
+        core::test::ScratchFolder folder;
         if (c.written) {
             EXPECT_EQ(exportTo(folder.path() / c.chosen), "Exportação do grid concluída.");
             EXPECT_EQ(folder.fileNames(), std::vector<std::string>{c.written});
@@ -790,7 +791,7 @@ TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {
     groupBy("Região Venda");
     ASSERT_EQ(rows(), regions.size());
 
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     EXPECT_EQ(exportTo(folder.path() / "grupos.xls"), "Exportação do grid concluída.");
     const xls::test::ReadBack book = xls::test::readWithXlrd(folder.path() / "grupos.xls");
     ASSERT_EQ(book.failure, "");
@@ -801,7 +802,7 @@ TEST_F(OrderQueryScreenTest, AnExportThatCannotBeWrittenIsReportedAndLeavesNoFil
     setPeriod(60);
     chooseKind("Emissão");
     localiza();
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     QString error;
     auto reported = readNextErrorDisplay(error);
     std::shared_ptr<Watch> acknowledged;
@@ -840,7 +841,7 @@ TEST_F(OrderQueryScreenTest, AnOrderExcelCannotHoldWhollyIsExportedAndTheCutIsRe
     ASSERT_GE(row, 0);
     EXPECT_EQ(cellText(tree(), row, "Data Entrega"), "06/11/0026");
 
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     const QString message = exportTo(folder.path() / "pedidos.xls");
     EXPECT_TRUE(message.startsWith(
         "Exportação do grid concluída.\n\nTextos maiores do que os "

@@ -12,6 +12,7 @@
 #include "platform/core/whole_file.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/screen_driver.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/postgres/private_server.h"
 
 namespace host_test {
@@ -35,9 +36,7 @@ std::shared_ptr<Watch> readNextErrorDisplay(QString& text) {
 class ServerScreenTest : public HostFixture {
   protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() /
-                             ("server_screen_" + std::to_string(::getpid())));
-        fs::create_directories(*root_);
+        root_ = new core::test::ScratchFolder("server-screen");
         database_ = new pg_test::ScratchDatabase("server_screen");
         erpdb::createServerDemoDatabase(pg_test::adminUri(database_->name()),
                                         erpdb::DemoSize::Small, kSeed, settings());
@@ -48,7 +47,6 @@ class ServerScreenTest : public HostFixture {
     }
     static void TearDownTestSuite() {
         delete database_;
-        fs::remove_all(*root_);
         delete root_;
     }
     static fs::path settings() { return *root_ / "server.ini"; }
@@ -92,12 +90,12 @@ class ServerScreenTest : public HostFixture {
             database_->name() + "' AND pid <> pg_backend_pid()");
     }
 
-    static fs::path* root_;
+    static core::test::ScratchFolder* root_;
     static pg_test::ScratchDatabase* database_;
     QWidget* screen_ = nullptr;
 };
 
-fs::path* ServerScreenTest::root_ = nullptr;
+core::test::ScratchFolder* ServerScreenTest::root_ = nullptr;
 pg_test::ScratchDatabase* ServerScreenTest::database_ = nullptr;
 
 TEST_F(ServerScreenTest, ALostConnectionIsReportedAndTheNextReloadReconnects) {

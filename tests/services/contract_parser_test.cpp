@@ -2,28 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
+
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
-std::string writeDescription(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / name;
-    std::ofstream(path) << text;
-    return path.string();
-}
-
 const std::string kHead = "module M\nnamespace N = \"urn:n\"\n";
 
-TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
-    const contract::Module m = contract::parseModule(writeDescription(
-        "parser_ok.contract",
-        kHead + "element-classes all\n"
-                "interface I\n    namespace \"urn:i\"\n    style document\n"
-                "operation Go(a: [i] [urn:arr; item \"int\"] {flags 0}, out b: s) -> C2\n"
-                "enum E [N]: X, Y\n"
-                "class C2 = \"C\" [N]: s1:s, n:i, e:E, e2:E?, k:i!, kk:i!!, o:s~, "
-                "list:[C2]<C>, raw:xml{ref}, days:[E]<E>\n"));
+// Descriptions written as files of the test's own, the module line and a namespace first.
+class ContractParser : public ::testing::Test {
+  protected:
+    std::string write(const std::string& name, const std::string& body) const {
+        const auto path = folder_ / name;
+        std::ofstream(path) << kHead + body;
+        return path.string();
+    }
+
+  private:
+    core::test::ScratchFolder folder_{"contract"};
+};
+
+TEST_F(ContractParser, ReadsFlagsArraysElementsAndOperations) {
+    const contract::Module m = contract::parseModule(
+        write("parser_ok.contract",
+              "element-classes all\n"
+              "interface I\n    namespace \"urn:i\"\n    style document\n"
+              "operation Go(a: [i] [urn:arr; item \"int\"] {flags 0}, out b: s) -> C2\n"
+              "enum E [N]: X, Y\n"
+              "class C2 = \"C\" [N]: s1:s, n:i, e:E, e2:E?, k:i!, kk:i!!, o:s~, "
+              "list:[C2]<C>, raw:xml{ref}, days:[E]<E>\n"));
     ASSERT_EQ(m.classes.size(), 2u);
     const auto& fields = m.classes[0].fields;
     // An array is optional and nillable whatever its items are, enumerations included.
@@ -43,16 +51,16 @@ TEST(ContractParser, ReadsFlagsArraysElementsAndOperations) {
     EXPECT_EQ(op.params[1].mode, contract::Passing::Out);
 }
 
-TEST(ContractParser, ByteArraysNamedArraysAndSettings) {
-    const contract::Module m = contract::parseModule(writeDescription(
-        "parser_more.contract",
-        kHead + "setting ERP_X_NS \"urn:default\"\nnamespace S = \"${ERP_X_NS}\"\n"
-                "interface I\n    namespace S\n    soap-action \"${ERP_X_NS}/%operationName%\"\n"
-                "operation Send(file: [u] [urn:m]) -> Second\n"
-                "operation Other() -> [C]\n"
-                "array First [S] of C {type-info}\n"
-                "array Second = \"First\" [S] of C\n"
-                "class C [S]: list:[C]\n"));
+TEST_F(ContractParser, ByteArraysNamedArraysAndSettings) {
+    const contract::Module m = contract::parseModule(
+        write("parser_more.contract",
+              "setting ERP_X_NS \"urn:default\"\nnamespace S = \"${ERP_X_NS}\"\n"
+              "interface I\n    namespace S\n    soap-action \"${ERP_X_NS}/%operationName%\"\n"
+              "operation Send(file: [u] [urn:m]) -> Second\n"
+              "operation Other() -> [C]\n"
+              "array First [S] of C {type-info}\n"
+              "array Second = \"First\" [S] of C\n"
+              "class C [S]: list:[C]\n"));
     EXPECT_EQ(m.settings.at("ERP_X_NS"), "urn:default");
     EXPECT_EQ(m.interfaces.at(0).ns, "${ERP_X_NS}");
     const contract::Operation& send = m.interfaces.at(0).operations.at(0);
@@ -72,11 +80,12 @@ struct BadDescription {
     const char* message;
 };
 
-TEST(ContractParser, BadDescriptionsNameFileAndLine) {
+TEST_F(ContractParser, BadDescriptionsNameFileAndLine) {
     const BadDescription cases[] = {
         {"class A [N]: x:Missing\n", "bad.contract:3: A.x: unknown type Missing"},
         {"class A [Q]: x:s\n", "bad.contract:3: unknown namespace alias Q"},
         {"class A [N]: x:s\nclass A [N]: y:s\n", "name declared twice: A"},
+        {"interface A\n    namespace \"urn:i\"\nclass A [N]: x:s\n", "name declared twice: A"},
         {"class A [N]: x:s%\n", "bad.contract:3:"},
         {"operation Go() -> s\n", "bad.contract:3: operation outside an interface"},
         {"widget W\n", "bad.contract:3: unknown declaration widget"},
@@ -86,7 +95,7 @@ TEST(ContractParser, BadDescriptionsNameFileAndLine) {
     };
     for (const BadDescription& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string path = writeDescription("bad.contract", kHead + c.text);
+        const std::string path = write("bad.contract", c.text);
         try {
             contract::parseModule(path);
             ADD_FAILURE() << "accepted";

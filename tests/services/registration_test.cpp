@@ -18,7 +18,7 @@ class BindingRegistration : public ::testing::Test {
 
 struct ModuleCounts {
     const char* module;
-    std::size_t classes, externalNames, arrays, enumerations, itemNames;
+    std::size_t classes, externalNames, arrays, enumerationsAndOther, itemNames;
 };
 
 // The registered types of every binding module, as the library's module table lists them.
@@ -46,7 +46,7 @@ TEST_F(BindingRegistration, TypeCountsOfEveryModuleMatchTheModuleTable) {
         EXPECT_EQ(counts.classes, expected.classes);
         EXPECT_EQ(counts.classesWithExternalName, expected.externalNames);
         EXPECT_EQ(counts.arrays, expected.arrays);
-        EXPECT_EQ(counts.enumerations, expected.enumerations);
+        EXPECT_EQ(counts.enumerationsAndOther, expected.enumerationsAndOther);
         EXPECT_EQ(counts.arrayItemNames, expected.itemNames);
     }
 }

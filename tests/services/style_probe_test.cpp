@@ -288,8 +288,8 @@ TEST_F(ServiceStyles, ConfiguredNamespaceIsTakenWhenTheModuleRegisters) {
 TEST_F(ServiceStyles, GeneratedModuleRegistersEveryDeclaredType) {
     const soap::TypeCounts counts = soap::typeRegistry().countsFor("StyleProbe");
     EXPECT_EQ(counts.classes, 6u);
-    EXPECT_EQ(counts.arrays, 2u);        // the declared ProbeStructArray and ArrayOffieldTO
-    EXPECT_EQ(counts.enumerations, 1u);  // the named text type
+    EXPECT_EQ(counts.arrays, 2u);                // the declared ProbeStructArray and ArrayOffieldTO
+    EXPECT_EQ(counts.enumerationsAndOther, 1u);  // the named text type
     EXPECT_EQ(counts.arrayItemNames, 1u);
     EXPECT_EQ(soap::invocationRegistry().findAll("IPlainGet").front()->type->binding,
               soap::Binding::HttpGet);

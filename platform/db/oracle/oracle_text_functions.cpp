@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/letter_case.h"
 #include "platform/db/oracle/sqlite_values.h"
@@ -83,7 +83,7 @@ void rpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 // ASCII counts as a letter, as the accented letters of Portuguese are.
 bool isWordCharacter(std::string_view c) {
     const auto first = static_cast<unsigned char>(c.front());
-    return first >= 0x80 || std::isalnum(first);
+    return first >= 0x80 || core::isAsciiLetterOrDigit(c.front());
 }
 
 void initcap(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -10,11 +10,11 @@ namespace db::oracle {
 namespace {
 
 bool isWordStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+    return core::isAsciiLetter(c) || c == '_';
 }
 
 bool isWordPart(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
+    return core::isAsciiLetterOrDigit(c) || c == '_' || c == '$' || c == '#';
 }
 
 bool isDigit(char c) {
@@ -194,8 +194,7 @@ std::string quoted(std::string_view text, char quote) {
 }
 
 bool isPlainIdentifier(std::string_view name) {
-    if (name.empty() || name.size() > maxIdentifierBytes ||
-        !std::isalpha(static_cast<unsigned char>(name.front()))) {
+    if (name.empty() || name.size() > maxIdentifierBytes || !core::isAsciiLetter(name.front())) {
         return false;
     }
     return std::all_of(name.begin(), name.end(), isWordPart);

@@ -10,7 +10,7 @@
 #include "platform/core/clock.h"
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/platform/core/fixed_clock.h"
-#include "tests/platform/xls/xls_reader.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpctl_test {
 namespace {
@@ -32,7 +32,7 @@ int ordersInvoicedToday(const fs::path& folder) {
 
 TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) {
     core::test::FixedClock clock;
-    xls::test::ScratchFolder scratch;
+    core::test::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "demo";
     const ErpctlRun created = runErpctl({"demo-db", "create", folder.string(), "--size", "small"});
     ASSERT_EQ(created.exitCode, 0) << created.err;
@@ -49,7 +49,7 @@ TEST(DemoDbTest, ANewDemoHasOrdersInvoicedTodayAndAnOldOneIsBroughtBackToToday) 
 // The folder's files hold the role's hash and the ERP's data, its settings the role password:
 // no other user of the machine may read them, and settings they could read are not used.
 TEST(DemoDbTest, ADemoIsKeptFromOtherUsersAndItsSettingsRefusedOnceTheyCouldReadThem) {
-    xls::test::ScratchFolder scratch;
+    core::test::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "demo";
     ASSERT_EQ(runErpctl({"demo-db", "create", folder.string(), "--size", "small"}).exitCode, 0);
     ASSERT_EQ(runErpctl({"demo-db", "today", folder.string()}).exitCode, 0);
@@ -84,7 +84,7 @@ TEST(DemoDbTest, ADemoIsKeptFromOtherUsersAndItsSettingsRefusedOnceTheyCouldRead
 // A clock setting that is no moment is refused with its name, and the demo is left as it was.
 TEST(DemoDbTest, AClockSettingThatIsNoMomentIsRefusedByName) {
     core::test::FixedClock clock;
-    xls::test::ScratchFolder scratch;
+    core::test::ScratchFolder scratch;
     const fs::path folder = scratch.path() / "demo";
     ASSERT_EQ(runErpctl({"demo-db", "create", folder.string(), "--size", "small"}).exitCode, 0);
     const ErpctlRun moved = apps_test::runProgram(

@@ -1,7 +1,6 @@
 // erpctl load in its short form, on a demo folder and on a demo database of the test run's
 // private server: sessions read while one more writes, and what they measured is reported.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "erpdb/role_password.h"
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/server_demo.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpctl_test {
 namespace {
@@ -24,15 +24,12 @@ constexpr const char* kSeconds = "2";
 class LoadTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ =
-            new fs::path(fs::temp_directory_path() / ("erpctl_load_" + std::to_string(::getpid())));
-        fs::remove_all(*root_);
+        root_ = new core::test::ScratchFolder("erpctl-load");
         erpdb::createDemoDatabase(folder(), erpdb::DemoSize::Small, 3);
-        server_ = new ServerDemo(*root_, "erpctl_load");
+        server_ = new ServerDemo(root_->path(), "erpctl_load");
     }
     static void TearDownTestSuite() {
         delete server_;
-        fs::remove_all(*root_);
         delete root_;
     }
 
@@ -57,11 +54,11 @@ class LoadTest : public ::testing::Test {
         return runErpctl(args);
     }
 
-    static fs::path* root_;
+    static core::test::ScratchFolder* root_;
     static ServerDemo* server_;
 };
 
-fs::path* LoadTest::root_ = nullptr;
+core::test::ScratchFolder* LoadTest::root_ = nullptr;
 ServerDemo* LoadTest::server_ = nullptr;
 
 // The number that follows `label` in the report; -1 when the report has no such line.

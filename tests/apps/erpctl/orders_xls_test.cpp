@@ -8,6 +8,7 @@
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/order_reference.h"
 #include "tests/erpdb/demo_folder.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace erpctl_test {
@@ -68,7 +69,7 @@ TEST(OrdersXlsTest, WritesTheCollapsedOrderViewWithTypedCellsAndFooterSums) {
         request.kind = kind;
         const auto expected = readOrderLists(request).orders;
         ASSERT_FALSE(expected.empty());
-        xls::test::ScratchFolder folder;
+        core::test::ScratchFolder folder;
         const fs::path file = folder.path() / "pedidos.xls";
         std::ofstream(file) << "an older file the export replaces";
 
@@ -132,7 +133,7 @@ TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
         {"below a file", "note.txt/pedidos.xls", "parte do caminho não é uma pasta"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        xls::test::ScratchFolder folder;
+        core::test::ScratchFolder folder;
         std::ofstream(folder.path() / "note.txt") << "kept";
         fs::create_directory(folder.path() / "sub.xls");
         const fs::path output = folder.path() / c.output;
@@ -152,7 +153,7 @@ TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
 // The screen writes the binary format whatever the chosen extension: a name ending in .xlsx
 // becomes the same name ending in .xls.
 TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, folder.path() / "pedidos.xlsx"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const fs::path written = folder.path() / "pedidos.xls";
@@ -166,7 +167,7 @@ TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {
 // The screen asks before it replaces a file of another name than the one chosen; a script is
 // taken to answer no.
 TEST(OrdersXlsTest, AnXlsxNameDoesNotReplaceAnExistingXls) {
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     std::ofstream(folder.path() / "pedidos.xls") << "kept";
     const ErpctlRun run = runErpctl(xlsArguments(OrderRequest{}, folder.path() / "pedidos.XLSX"));
     EXPECT_EQ(run.exitCode, 1);
@@ -201,7 +202,7 @@ TEST(OrdersXlsTest, AnOrderWithValuesExcelCannotHoldDoesNotStopTheExport) {
         "DATA_ENTREGA = '0026-11-06 00:00:00', "
         "DATA_INCLUSAO_ROMANEIO = '2026-11-06 08:15:00' WHERE SEQUENCIAL_PEDIDO = " +
             core::formatGeneral(order));
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     const fs::path file = folder.path() / "pedidos.xls";
     std::vector<std::string> args = xlsArguments(request, file);
     args.at(2) = demo.path().string();  // the value of --db

@@ -8,6 +8,7 @@
 
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/order_reference.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpctl_test {
 namespace {
@@ -76,8 +77,8 @@ TEST(OutputFailureTest, AListingCutShortByAFullDiskIsAnErrorNotASuccess) {
     ASSERT_GT(whole.out.size(), 512u * 1024) << "too few rows to fill the output's buffer";
     const off_t limit = static_cast<off_t>(whole.out.size() / 2);
 
-    const fs::path file =
-        fs::temp_directory_path() / ("erpctl-output-" + std::to_string(::getpid()) + ".csv");
+    const core::test::ScratchFolder folder("erpctl-output");
+    const fs::path file = folder / "output.csv";
     const ErpctlRun cut = runErpctlWritingTo(args, {file.string(), limit});
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_NE(cut.err.find("erpctl sql: cannot write the output: File too large\n"),
@@ -87,7 +88,6 @@ TEST(OutputFailureTest, AListingCutShortByAFullDiskIsAnErrorNotASuccess) {
     EXPECT_LE(kept.size(), static_cast<size_t>(limit));
     EXPECT_GT(kept.size(), 0u);
     EXPECT_EQ(kept, whole.out.substr(0, kept.size()));
-    fs::remove(file);
 }
 
 }  // namespace

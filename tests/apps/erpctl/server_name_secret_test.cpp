@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpctl_test {
 namespace {
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 
 TEST(ServerNameSecretTest, AnUnreadableServerNameIsRefusedWithoutItsPassword) {
     const std::string uri = "postgresql://DEMO:Se%ZZcretXYZ@127.0.0.1:1/erp";
-    const fs::path settings =
-        fs::temp_directory_path() / ("erpctl-secret-" + std::to_string(::getpid()) + ".ini");
+    const core::test::ScratchFolder folder("erpctl-secret");
+    const fs::path settings = folder / "settings.ini";
     const std::vector<std::vector<std::string>> commands = {
         {"demo-db", "create", uri, "--size", "small", "--settings", settings.string()},
         {"demo-db", "today", uri},

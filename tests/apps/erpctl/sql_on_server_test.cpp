@@ -1,7 +1,6 @@
 // erpctl sql on the test run's private server: the ERP's tables are the library role's, which
 // --settings enables as the library does.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "tests/apps/erpctl/erpctl_process.h"
 #include "tests/apps/erpctl/server_demo.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace erpctl_test {
 namespace {
@@ -21,15 +21,11 @@ constexpr const char* kCountOrders = "SELECT COUNT(*) N FROM VORTA_VEN.PEDIDO";
 class SqlOnServerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() /
-                             ("erpctl_sql_server_" + std::to_string(::getpid())));
-        fs::remove_all(*root_);
-        fs::create_directories(*root_);
-        server_ = new ServerDemo(*root_, "erpctl_sql");
+        root_ = new core::test::ScratchFolder("erpctl-sql-server");
+        server_ = new ServerDemo(root_->path(), "erpctl_sql");
     }
     static void TearDownTestSuite() {
         delete server_;
-        fs::remove_all(*root_);
         delete root_;
     }
 
@@ -40,11 +36,11 @@ class SqlOnServerTest : public ::testing::Test {
         return runErpctl(args);
     }
 
-    static fs::path* root_;
+    static core::test::ScratchFolder* root_;
     static ServerDemo* server_;
 };
 
-fs::path* SqlOnServerTest::root_ = nullptr;
+core::test::ScratchFolder* SqlOnServerTest::root_ = nullptr;
 ServerDemo* SqlOnServerTest::server_ = nullptr;
 
 TEST_F(SqlOnServerTest, TheSettingsEnableTheRoleThatReadsTheErpTables) {

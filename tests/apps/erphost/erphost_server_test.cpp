@@ -1,7 +1,6 @@
 // erphost on a PostgreSQL server: the same screen as on a folder with the same demo, and clear
 // answers when the server cannot be used.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/db/param_list.h"
 #include "tests/apps/program_run.h"
 #include "tests/platform/core/fixed_clock.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/postgres/private_server.h"
 
 namespace {
@@ -41,9 +41,7 @@ const core::test::FixedClock kClock;
 class ServerDemo : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() /
-                             ("erphost_server_" + std::to_string(::getpid())));
-        fs::remove_all(*root_);
+        root_ = new core::test::ScratchFolder("erphost-server");
         erpdb::createDemoDatabase(folder(), erpdb::DemoSize::Small, kSeed);
         erpdb::moveDemoOrdersTo(folder(), core::Clock::now());
         database_ = new pg_test::ScratchDatabase("erphost");
@@ -53,7 +51,6 @@ class ServerDemo : public ::testing::Test {
     }
     static void TearDownTestSuite() {
         delete database_;
-        fs::remove_all(*root_);
         delete root_;
     }
 
@@ -83,11 +80,11 @@ class ServerDemo : public ::testing::Test {
         return apps_test::runProgram(ERPHOST_EXECUTABLE, args, kNoDisplay);
     }
 
-    static fs::path* root_;
+    static core::test::ScratchFolder* root_;
     static pg_test::ScratchDatabase* database_;
 };
 
-fs::path* ServerDemo::root_ = nullptr;
+core::test::ScratchFolder* ServerDemo::root_ = nullptr;
 pg_test::ScratchDatabase* ServerDemo::database_ = nullptr;
 
 TEST_F(ServerDemo, TheScreenShowsTheDemosOrdersAsTheFolderDoes) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <string>
+
+#include "platform/core/percent_encoding.h"
+#include "tests/platform/core/latin1_locale.h"
 
 namespace {
 
@@ -52,6 +57,35 @@ TEST(AsciiCase, MatchesAPrefixWithoutRegardToAsciiCase) {
     EXPECT_TRUE(core::startsWithIgnoringAsciiCase("x", ""));
     EXPECT_FALSE(core::startsWithIgnoringAsciiCase("Bear", "bearer"));
     EXPECT_FALSE(core::startsWithIgnoringAsciiCase("Bärer", "barer"));
+}
+
+// What the C locale's classes say of every byte, taken before another locale is set.
+struct ByteClasses {
+    std::array<bool, 256> letter;
+    std::array<bool, 256> letterOrDigit;
+};
+
+ByteClasses cLocaleClasses() {
+    ByteClasses classes{};
+    for (int b = 0; b < 256; ++b) {
+        classes.letter[b] = std::isalpha(b) != 0;
+        classes.letterOrDigit[b] = std::isalnum(b) != 0;
+    }
+    return classes;
+}
+
+TEST(AsciiCase, UnderALatinOneLocaleLettersAndEncodingsStayTheCLocales) {
+    const ByteClasses expected = cLocaleClasses();
+    const std::string accented = "ação É \xE9";
+    const std::string encoded = core::percentEncoded(accented);
+    const core::test::LatinOneLocale latinOne;
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(core::isAsciiLetter(c), expected.letter[b]) << b;
+        EXPECT_EQ(core::isAsciiLetterOrDigit(c), expected.letterOrDigit[b]) << b;
+    }
+    EXPECT_EQ(core::percentEncoded(accented), encoded);
+    EXPECT_EQ(core::asciiUpper(accented), "AçãO É \xE9");
 }
 
 }  // namespace

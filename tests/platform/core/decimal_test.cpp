@@ -141,6 +141,16 @@ TEST(DecimalFromDouble, IsTheNumberAsWritten) {
     EXPECT_THROW(Decimal::fromDouble(std::numeric_limits<double>::infinity()), NumericOverflow);
 }
 
+TEST(DecimalFromDouble, ANegativeBelowTheSmallestNumberIsPlainZero) {
+    for (const double tiny : {-1e-200, -std::numeric_limits<double>::denorm_min()}) {
+        SCOPED_TRACE(tiny);
+        const Decimal d = Decimal::fromDouble(tiny);
+        EXPECT_EQ(d, Decimal());
+        EXPECT_FALSE(d.isNegative());
+        EXPECT_EQ(d.toString(), "0");
+    }
+}
+
 TEST(DecimalToDouble, IsTheNearestDoubleAndSaysWhenItKeepsTheValue) {
     EXPECT_EQ((number("166.01") + number("166.04") + number("167.95")).toDouble(), 500.0);
     EXPECT_EQ(number("508.725").rounded(2).toDouble(), 508.73);

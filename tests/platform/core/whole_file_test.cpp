@@ -5,28 +5,20 @@
 #include <fstream>
 
 #include "platform/core/errors.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace core {
 namespace {
 
 class WholeFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("whole_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::filesystem::path write(const std::string& content) {
         const std::filesystem::path file = folder_ / "f.bin";
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }
 
-    std::filesystem::path folder_;
+    test::ScratchFolder folder_{"whole-file"};
 };
 
 TEST_F(WholeFileTest, GivesEveryByteUpToTheLimitAndRefusesMore) {
@@ -38,7 +30,7 @@ TEST_F(WholeFileTest, GivesEveryByteUpToTheLimitAndRefusesMore) {
 }
 
 TEST_F(WholeFileTest, AFolderOrAMissingFileIsAnErrorNamingIt) {
-    for (const std::filesystem::path& path : {folder_, folder_ / "missing"}) {
+    for (const std::filesystem::path& path : {folder_.path(), folder_ / "missing"}) {
         try {
             readWholeFile(path, 1 << 30);
             ADD_FAILURE() << path << " was read";

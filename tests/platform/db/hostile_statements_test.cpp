@@ -6,6 +6,7 @@
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/oracle_dialect.h"
+#include "tests/platform/core/case_name.h"
 #include "tests/platform/db/oracle_test_database.h"
 
 namespace db::testing {
@@ -109,10 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "begin s.registra(" + nested("s.pkg.dobro(", "1", ")", 2000) + "); end;",
                     "ORA-03095: expression level is too deep, maximum 100"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) {
-        std::string name;
-        for (char c : info.param.name)
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
+        return core::test::caseName(info.param.name);
     });
 
 // Below the translator's limit the engine's own parser may still run out of room; what it

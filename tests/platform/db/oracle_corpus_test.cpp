@@ -2,12 +2,12 @@
 // record's statement, with the rows Oracle gives for it or the error Oracle raises.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "tests/platform/db/oracle_case_file.h"
 #include "tests/platform/db/oracle_rule.h"
@@ -22,10 +22,7 @@ struct Outcome {
 };
 
 bool isQuery(const std::string& sql) {
-    std::string word;
-    for (char c : sql.substr(sql.find_first_not_of(" \n("), 6))
-        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word == "select";
+    return core::asciiLower(sql.substr(sql.find_first_not_of(" \n("), 6)) == "select";
 }
 
 Outcome run(RuleDatabase& database, const std::string& sql) {

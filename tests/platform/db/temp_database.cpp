@@ -1,24 +1,10 @@
 #include "tests/platform/db/temp_database.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
 namespace db::testing {
-
-TempDatabase::TempDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "erpdb-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    folder_ = pattern;
-}
-
-TempDatabase::~TempDatabase() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
 
 void TempDatabase::addSchema(const std::string& name, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -38,7 +24,7 @@ void TempDatabase::addSchema(const std::string& name, const std::string& sql) {
 }
 
 ParamList TempDatabase::params(const std::string& user) const {
-    return ParamList({"SERVER NAME=" + folder_.string(), "USER NAME=" + user});
+    return ParamList({"SERVER NAME=" + folder().string(), "USER NAME=" + user});
 }
 
 }  // namespace db::testing

@@ -11,9 +11,10 @@
 #include "platform/grid/grid.h"
 #include "platform/grid/grid_export.h"
 #include "platform/ui/application.h"
+#include "tests/platform/core/case_name.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/db/temp_database.h"
 #include "tests/platform/xls/biff_reader.h"
-#include "tests/platform/xls/case_name.h"
 #include "tests/platform/xls/xls_reader.h"
 
 namespace grid {
@@ -129,7 +130,7 @@ class HostileRowTest : public testing::TestWithParam<HostileRow> {
     db::Database database_{"HostileDb"};
     db::Query orders_{"HostileDb"};
     Grid grid_;
-    xls::test::ScratchFolder folder_;
+    core::test::ScratchFolder folder_;
 };
 
 void expectCell(const xls::test::ReadBack& xlrd, const xls::test::BiffBook& biff, int row,
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileRow{"minus infinity", "valor", "-9e999", text("-INF"), std::nullopt, text("-INF")},
         HostileRow{"broken UTF-8", "cliente", "CAST(X'41C328' AS TEXT)", text("A\uFFFD(")}),
     [](const testing::TestParamInfo<HostileRow>& info) {
-        return xls::test::caseName(info.param.name);
+        return core::test::caseName(info.param.name);
     });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/grid/grid.h"
 #include "platform/ui/application.h"
 #include "platform/xls/error.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/grid/order_fixture.h"
 #include "tests/platform/xls/xls_reader.h"
 
@@ -26,7 +27,7 @@ class GridExportTest : public ::testing::Test {
 
     testing::OrderFixture f_;
     Grid grid_;
-    xls::test::ScratchFolder folder_;
+    core::test::ScratchFolder folder_;
 };
 
 TEST_F(GridExportTest, CollapsedViewGivesHeaderTypedRowsAndFooter) {

@@ -129,16 +129,6 @@ std::string writeFile(const std::filesystem::path& path, const std::string& cont
 }  // namespace
 
 TestCertificates::TestCertificates() {
-    unsigned char random[6];
-    RAND_bytes(random, sizeof random);
-    std::string suffix;
-    for (unsigned char c : random) {
-        suffix += "0123456789abcdef"[c >> 4];
-        suffix += "0123456789abcdef"[c & 15];
-    }
-    folder_ = std::filesystem::temp_directory_path() / ("erp-tls-" + suffix);
-    std::filesystem::create_directories(folder_);
-
     KeyPtr caKey = newKey();
     CertPtr ca = newCertificate(caKey.get(), "Test CA", nullptr, nullptr);
     caFile = writeFile(folder_ / "ca.pem", certificatePem(ca.get()));
@@ -168,11 +158,6 @@ TestCertificates::TestCertificates() {
     KeyPtr otherKey = newKey();
     CertPtr other = newCertificate(otherKey.get(), "Other CA", nullptr, nullptr);
     otherCaFile = writeFile(folder_ / "other-ca.pem", certificatePem(other.get()));
-}
-
-TestCertificates::~TestCertificates() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace testing_tls

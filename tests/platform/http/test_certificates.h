@@ -3,19 +3,18 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/platform/core/scratch_folder.h"
+
 namespace testing_tls {
 
 // A throw-away PKI made at run time: a CA, a server certificate for 127.0.0.1 and a client
-// certificate, as PEM text, DER bytes, files and a PFX. Files live in a temporary folder that
+// certificate, as PEM text, DER bytes, files and a PFX. Files live in a scratch folder that
 // goes away with the object.
 class TestCertificates {
   public:
     TestCertificates();
-    ~TestCertificates();
-    TestCertificates(const TestCertificates&) = delete;
-    TestCertificates& operator=(const TestCertificates&) = delete;
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     std::string caFile;
     std::string serverCertificateFile;
@@ -36,7 +35,7 @@ class TestCertificates {
     std::string otherCaFile;
 
   private:
-    std::filesystem::path folder_;
+    core::test::ScratchFolder folder_{"erp-tls"};
 };
 
 }  // namespace testing_tls

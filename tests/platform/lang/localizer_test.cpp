@@ -1,33 +1,25 @@
 #include "platform/lang/localizer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/errors.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace lang {
 namespace {
 
 class LocalizerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "localizer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string write(const std::string& name, const std::string& content) {
         const auto path = folder_ / name;
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
 
-    std::filesystem::path folder_;
+    core::test::ScratchFolder folder_{"localizer"};
 };
 
 TEST_F(LocalizerTest, SelectsTheClampedLanguageAndTranslates) {
@@ -78,7 +70,7 @@ TEST_F(LocalizerTest, UnreadableFileNamesItAndChangesNothing) {
     } catch (const core::Error& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
     }
-    EXPECT_THROW(l.loadFromFile(folder_.string()), core::Error);
+    EXPECT_THROW(l.loadFromFile(folder_.path().string()), core::Error);
     EXPECT_EQ(l.text("A", "-"), "1");
 }
 

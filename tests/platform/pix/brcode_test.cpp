@@ -1,7 +1,6 @@
 #include "platform/pix/brcode.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "platform/core/errors.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
@@ -348,9 +348,7 @@ TEST(BRCode, AnIndependentReaderReadsEachCaseAlike) {
         }
         GTEST_SKIP() << "the BR Code reader is not installed (scripts/install-deps installs it)";
     }
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("brcode_reader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const core::test::ScratchFolder folder("brcode-reader");
     {
         std::ofstream payloads(folder / "in.txt");
         for (const Accepted& c : acceptedCases()) {
@@ -383,7 +381,6 @@ TEST(BRCode, AnIndependentReaderReadsEachCaseAlike) {
             EXPECT_EQ(read["url"], f.at("26.25"));
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,19 +5,13 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <algorithm>
+#include "platform/core/ascii_case.h"
 
 namespace testing_pix {
 
 using nlohmann::json;
 
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 void problem(httplib::Response& res, int status, const std::string& title,
              const std::string& detail) {
@@ -58,7 +52,7 @@ void FakeItauBank::route(const char* method, const std::string& pattern, bool ne
             seen.query[name] = value;
         }
         for (const auto& [name, value] : req.headers) {
-            seen.headers[lower(name)] = value;
+            seen.headers[core::asciiLower(name)] = value;
         }
         {
             std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 #include "platform/pix/brcode.h"
 #include "platform/pix/itau.h"
 #include "platform/pix/psp.h"
+#include "tests/platform/core/scratch_folder.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ TEST_F(PixClientTest, QrCodesRefuseWhatTheRulesForbidAndLogIt) {
 }
 
 TEST_F(PixClientTest, WritesTheFileOnlyForUnhandledLinesWithinTheLevel) {
-    const auto file = std::filesystem::temp_directory_path() / "pix_client_log_test.log";
-    std::filesystem::remove(file);
+    const core::test::ScratchFolder folder("pix-client-log");
+    const auto file = folder / "pix.log";
     client.ArqLOG = file.string();
     client.NivelLog = 2;
     client.RegistrarLog("tratada", 1);
@@ -206,7 +207,6 @@ TEST_F(PixClientTest, WritesTheFileOnlyForUnhandledLinesWithinTheLevel) {
     for (std::string line; std::getline(in, line);) {
         written.push_back(line);
     }
-    std::filesystem::remove(file);
     ASSERT_EQ(written.size(), 2u);
     EXPECT_TRUE(written[0].ends_with(" - nivel um"));
     EXPECT_TRUE(written[1].ends_with(" - nivel dois"));

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/http/silent_server.h"
 #include "tests/platform/pix/psp_itau_fixture.h"
 
@@ -120,8 +120,8 @@ TEST_F(PspLimitsTest, ALogLineHoldsNoMoreThanItsLimit) {
         res.status = 201;
         res.set_content(answer, "application/json");
     });
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("pix_log_limit_" + std::to_string(::getpid()) + ".log");
+    const core::test::ScratchFolder folder("pix-log-limit");
+    const auto file = folder / "pix.log";
     client.ArqLOG = file.string();
     for (const size_t setting : {size_t{0}, size_t{100}}) {
         SCOPED_TRACE(setting);
@@ -145,7 +145,6 @@ TEST_F(PspLimitsTest, ALogLineHoldsNoMoreThanItsLimit) {
         }
         EXPECT_GT(lines, 5u);
     }
-    std::filesystem::remove(file);
 }
 
 }  // namespace

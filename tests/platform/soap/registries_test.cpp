@@ -61,7 +61,7 @@ TEST(TypeRegistry, DuplicateXmlNamesAreAllRegisteredAndCountedPerModule) {
     const soap::TypeCounts test = registry.countsFor("Test");
     EXPECT_EQ(test.classes, 3u);
     EXPECT_EQ(test.arrays, 2u);
-    EXPECT_EQ(test.enumerations, 1u);
+    EXPECT_EQ(test.enumerationsAndOther, 1u);
     EXPECT_EQ(test.arrayItemNames, 2u);
     const soap::TypeCounts other = registry.countsFor("Other");
     EXPECT_EQ(other.classes, 1u);
@@ -76,7 +76,7 @@ TEST(TypeRegistry, ArrayRegisteredByTypeInformationCountsAsOtherAndIsFound) {
     registry.registerArrayTypeInfo("Info", soap_test::kArrayOfPart, "urn:info", "responseTO");
     const soap::TypeCounts counts = registry.countsFor("Info");
     EXPECT_EQ(counts.arrays, 0u);
-    EXPECT_EQ(counts.enumerations, 1u);
+    EXPECT_EQ(counts.enumerationsAndOther, 1u);
     const soap::TypeEntry& entry = registry.arrayEntry(soap_test::kArrayOfPart);
     EXPECT_EQ(entry.category, soap::TypeCategory::ArrayTypeInfo);
     EXPECT_EQ(entry.ns, "urn:info");

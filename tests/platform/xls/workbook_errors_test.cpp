@@ -9,14 +9,15 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/error.h"
 #include "platform/xls/workbook.h"
-#include "tests/platform/xls/case_name.h"
+#include "tests/platform/core/case_name.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "xls_reader.h"
 
 namespace xls {
 namespace {
 
+using core::test::ScratchFolder;
 using test::readWithXlrd;
-using test::ScratchFolder;
 
 struct BadInput {
     const char* what;
@@ -104,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
             "fora das datas que o Excel guarda"},
         BadInput{"negative column width", [](Workbook&, Worksheet& s) { s.setColumnWidth(0, -1); },
                  "fora de 0 a 255"}),
-    [](const testing::TestParamInfo<BadInput>& info) { return test::caseName(info.param.what); });
+    [](const testing::TestParamInfo<BadInput>& info) {
+        return core::test::caseName(info.param.what);
+    });
 
 struct UnsavableWorkbook {
     const char* what;
@@ -185,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePathTest,
                                                         },
                                                         "o caminho é uma pasta"}),
                          [](const testing::TestParamInfo<UnwritablePath>& info) {
-                             return test::caseName(info.param.what);
+                             return core::test::caseName(info.param.what);
                          });
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/format_code.h"
 #include "platform/xls/workbook.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "xls_reader.h"
 
 namespace xls {
 namespace {
 
+using core::test::ScratchFolder;
 using test::ReadBack;
 using test::readWithXlrd;
-using test::ScratchFolder;
 
 class WorkbookReadBackTest : public testing::Test {
   protected:

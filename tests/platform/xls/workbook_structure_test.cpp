@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/xls/workbook.h"
+#include "tests/platform/core/scratch_folder.h"
 #include "tests/platform/xls/biff_reader.h"
 #include "tests/platform/xls/xls_reader.h"
 
@@ -129,7 +130,7 @@ class WorkbookStructureTest : public testing::Test {
     std::filesystem::path file() const { return folder_.path() / "book.xls"; }
 
   private:
-    test::ScratchFolder folder_;
+    core::test::ScratchFolder folder_;
 };
 
 TEST_F(WorkbookStructureTest, GlobalsAndSheetsHoldTheDocumentedRecordsInOrder) {

@@ -1,9 +1,7 @@
 #include "xls_reader.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <sstream>
 
 namespace xls::test {
@@ -72,25 +70,6 @@ ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows
         out.failure += "xlrd reader exited with status " + std::to_string(status);
     }
     return out;
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xls-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ScratchFolder::fileNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace xls::test

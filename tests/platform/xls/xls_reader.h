@@ -37,19 +37,4 @@ struct ReadBack {
 // Runs xlrd over `file`; with `rows`, only the first rows and the last of each sheet.
 ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows = {});
 
-// A fresh empty folder, removed with its contents at the end of the test.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> fileNames() const;
-
-  private:
-    std::filesystem::path path_;
-};
-
 }  // namespace xls::test
