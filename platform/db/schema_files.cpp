@@ -46,18 +46,6 @@ std::string problemOf(const fs::directory_entry& entry, const SchemaFile& file) 
     return "";
 }
 
-// Whether `message` names a table of `schema` ("SCHEMA.TABLE", not "OTHER_SCHEMA.TABLE").
-bool namesSchema(const std::string& message, const std::string& schema) {
-    const std::string qualifier = schema + ".";
-    for (size_t at = message.find(qualifier); at != std::string::npos;
-         at = message.find(qualifier, at + 1)) {
-        const char before = at == 0 ? ' ' : message[at - 1];
-        if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_')
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string SchemaFile::uri() const {
@@ -84,6 +72,18 @@ std::vector<SchemaFile> schemaFilesOf(const fs::path& folder) {
     std::sort(files.begin(), files.end(),
               [](const SchemaFile& a, const SchemaFile& b) { return a.path < b.path; });
     return files;
+}
+
+bool namesSchema(std::string_view text, const std::string& schema) {
+    for (const std::string& qualifier : {schema + ".", "\"" + schema + "\"."}) {
+        for (size_t at = text.find(qualifier); at != std::string_view::npos;
+             at = text.find(qualifier, at + 1)) {
+            const char before = at == 0 ? ' ' : text[at - 1];
+            if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_')
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string withSchemaFileProblem(const std::string& message,

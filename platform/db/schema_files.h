@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -23,6 +24,10 @@ struct SchemaFile {
 // Every *.db entry of `folder`, in name order, each with what is wrong with it when something
 // is: one bad entry leaves the others usable. An error when the folder holds no *.db entry.
 std::vector<SchemaFile> schemaFilesOf(const std::filesystem::path& folder);
+
+// Whether `text` names an object of `schema` (SCHEMA.NAME or "SCHEMA".NAME, not
+// OTHER_SCHEMA.NAME).
+bool namesSchema(std::string_view text, const std::string& schema);
 
 // `message`, an error of a statement, told with the problem of the schema file it names when it
 // names one of `files` that could not be attached; else `message` itself.

@@ -204,7 +204,8 @@ class SqliteConnection : public Connection {
     }
 
     // A schema file that cannot be attached is left out with the reason, which a statement
-    // naming its schema gets: one bad file must not keep everybody out of the folder.
+    // naming its schema gets, unless the database cannot do without it: one stray bad file
+    // must not keep everybody out of the folder.
     void attachSchemas(const std::string& folder) {
         files_ = schemaFilesOf(folder);
         for (SchemaFile& file : files_) {
@@ -212,6 +213,18 @@ class SqliteConnection : public Connection {
                 file.problem = attachProblem(file);
             if (file.problem.empty())
                 schemas_.push_back(file.schema);
+        }
+        for (const SchemaFile& file : files_) {
+            if (!file.problem.empty() && dialect_ && dialect_->needsSchema(db_, file.schema))
+                throw DatabaseError("Schema file '" + file.path.string() +
+                                    "' cannot be used: " + file.problem);
+        }
+        if (schemas_.empty()) {
+            std::string problems;
+            for (const SchemaFile& file : files_)
+                problems += "; '" + file.path.string() + "': " + file.problem;
+            throw DatabaseError("Database folder '" + folder +
+                                "' holds no schema file that can be used" + problems);
         }
     }
 
