@@ -148,18 +148,23 @@ TEST_F(LoadTest, TwoLoadsAtOnceNeitherMeetOnTheirOrdersNorLeaveOne) {
     }
 }
 
-// The server's count of its sessions on the demo, and of the transactions rolled back there.
+// The server's count of its sessions on the demo, of those of them that read orders as the
+// demo's users, and of the transactions rolled back there.
 struct ServerActivity {
     int connections = 0;
+    int readingOrders = 0;
     std::int64_t rollbacks = 0;
 };
 
 ServerActivity activityOf(const std::string& adminUri) {
     auto connection = erpdb::OrderTrafficConnection::toServer(adminUri);
-    ServerActivity a;
-    a.connections = std::stoi(connection->value(
+    const std::string sessions =
         "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-        "backend_type = 'client backend' AND pid <> pg_backend_pid()"));
+        "backend_type = 'client backend' AND pid <> pg_backend_pid()";
+    ServerActivity a;
+    a.connections = std::stoi(connection->value(sessions));
+    a.readingOrders = std::stoi(
+        connection->value(sessions + " AND usename <> current_user AND query LIKE '%PEDIDO%'"));
     a.rollbacks = std::stoll(connection->value(
         "SELECT xact_rollback FROM pg_stat_database WHERE datname = current_database()"));
     return a;
@@ -210,8 +215,9 @@ TEST_F(LoadTest, AServerThatStopsEndsTheLoadWithTheFiguresSoFar) {
     const fs::path output = *root_ / "stopped";
     fs::create_directories(output);
     auto program = longLoad(onServer(), output);
-    ASSERT_TRUE(apps_test::waitFor("the sessions' connections", [&] {
-        return activityOf(server_->adminUri()).connections >= 3 + 2;
+    // A session that reads orders has connected: the report has its connection's figure.
+    ASSERT_TRUE(apps_test::waitFor("a session reading orders", [&] {
+        return activityOf(server_->adminUri()).readingOrders > 0;
     }));
     const apps_test::ProcessWatch sessions(program->children());
     const std::string database = server_->databaseName();
