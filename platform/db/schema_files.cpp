@@ -39,7 +39,7 @@ std::string problemOf(const fs::directory_entry& entry, const SchemaFile& file) 
     // Read as unchanging, the file must hold every change: one still in its write-ahead log
     // would be missed.
     const fs::path log = file.path.string() + "-wal";
-    if (file.readOnly && fs::exists(log, ec) && fs::file_size(log, ec) > 0)
+    if (file.unchanging && fs::exists(log, ec) && fs::file_size(log, ec) > 0)
         return "its folder cannot be written and its write-ahead log '" + log.string() +
                "' holds changes not yet in the file; open the folder once where it can be "
                "written";
@@ -51,7 +51,7 @@ std::string problemOf(const fs::directory_entry& entry, const SchemaFile& file) 
 std::string SchemaFile::uri() const {
     std::string uri = "file:" + core::percentEncoded(fs::absolute(path).string(), "/");
     if (readOnly)
-        uri += "?mode=ro&immutable=1";
+        uri += unchanging ? "?mode=ro&immutable=1" : "?mode=ro";
     return uri;
 }
 
@@ -63,6 +63,8 @@ std::vector<SchemaFile> schemaFilesOf(const fs::path& folder) {
             continue;
         SchemaFile file{entry.path().stem().string(), entry.path(), "", false};
         file.readOnly = !folderWritable || !writable(file.path);
+        std::error_code ec;
+        file.unchanging = file.readOnly && !fs::exists(file.path.string() + "-shm", ec);
         file.problem = problemOf(entry, file);
         files.push_back(std::move(file));
     }

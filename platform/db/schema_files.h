@@ -13,9 +13,11 @@ struct SchemaFile {
     std::filesystem::path path;
     // Why the file cannot serve as its schema; empty when nothing is known against it.
     std::string problem;
-    // The file or its folder cannot be written: it is read as a file that does not change,
-    // with no lock and no shared-memory file beside it.
+    // The file or its folder cannot be written: it is opened for reading only, through the
+    // shared-memory file beside it that a writer elsewhere keeps, and as a file that does not
+    // change (no lock, no shared memory) when there is none, as no writer has it open.
     bool readOnly = false;
+    bool unchanging = false;
 
     // The URI the engine attaches the file by.
     std::string uri() const;

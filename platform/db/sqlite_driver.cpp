@@ -248,8 +248,8 @@ class SqliteConnection : public Connection {
             std::string problem = e.what();
             if (file.readOnly)
                 problem +=
-                    " (it is read as a file that does not change: its folder or the file "
-                    "cannot be written)";
+                    " (it is opened for reading only: its folder or the file cannot be "
+                    "written)";
             // A file that is no database is left out; one the system fails to open or read
             // (no room, an I/O error) would fail every statement alike, so the connection
             // fails, naming it.

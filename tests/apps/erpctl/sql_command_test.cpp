@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/apps/erpctl/erpctl_process.h"
@@ -46,19 +47,29 @@ ErpctlRun countOrders(const fs::path& folder) {
     return runErpctl({"sql", "--db", folder.string(), "--user", "DEMO", kCountOrders});
 }
 
-// A folder kept on a read-only disk or shared read-only is read as it stands, without the
-// shared-memory file the engine would make beside each schema file.
+// A folder kept on a read-only disk or shared read-only is read as it stands: without the
+// shared-memory files the engine would make beside the schema files when no one else has it
+// open, through those of the session that has it open else.
 TEST(SqlCommandTest, AReadOnlyFolderIsRead) {
-    erpdb_test::ScratchDemoFolder demo;
-    const ErpctlRun writable = countOrders(demo.path());
-    ASSERT_EQ(writable.exitCode, 0) << writable.err;
-    const ErpctlRun readOnly = runErpctlWithReadOnlyFolder(
-        {"sql", "--db", demo.path().string(), "--user", "DEMO", kCountOrders},
-        demo.path().string());
-    EXPECT_EQ(readOnly.exitCode, 0) << readOnly.err;
-    EXPECT_EQ(readOnly.out, writable.out);
-    for (const auto& entry : fs::directory_iterator(demo.path()))
-        EXPECT_EQ(entry.path().string().find("-shm"), std::string::npos) << entry.path();
+    for (const bool heldOpen : {false, true}) {
+        SCOPED_TRACE(heldOpen ? "another session holds it open" : "no other session");
+        erpdb_test::ScratchDemoFolder demo;
+        const ErpctlRun writable = countOrders(demo.path());
+        ASSERT_EQ(writable.exitCode, 0) << writable.err;
+        std::optional<erpdb_test::DemoConnection> other;
+        if (heldOpen) {
+            other.emplace("DEMO", demo.path());
+            other->query(kCountOrders)->open();
+        }
+        const ErpctlRun readOnly = runErpctlWithReadOnlyFolder(
+            {"sql", "--db", demo.path().string(), "--user", "DEMO", kCountOrders},
+            demo.path().string());
+        EXPECT_EQ(readOnly.exitCode, 0) << readOnly.err;
+        EXPECT_EQ(readOnly.out, writable.out);
+        other.reset();
+        for (const auto& entry : fs::directory_iterator(demo.path()))
+            EXPECT_EQ(entry.path().string().find("-shm"), std::string::npos) << entry.path();
+    }
 }
 
 void overwriteStart(const fs::path& file) {
