@@ -8,11 +8,27 @@
 #include "erpdb/folder_schema.h"
 #include "erpdb/role_password.h"
 #include "erpdb/schema_writer.h"
+#include "erpdb/staging_folder.h"
 #include "platform/core/errors.h"
 
 namespace erpdb {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+void requireNoDatabase(const fs::path& folder) {
+    std::error_code ec;
+    bool holdsOne = fs::exists(folder / settingsFileName, ec);
+    for (const SchemaDdl& schema : folderSchemas())
+        holdsOne = holdsOne || fs::exists(folder / (schema.schema + ".db"), ec);
+    if (holdsOne) {
+        throw core::Error("The folder '" + folder.string() +
+                          "' already holds a database; choose an empty folder");
+    }
+}
+
+}  // namespace
 
 DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed) {
     std::mt19937_64 random(seed);
@@ -28,23 +44,23 @@ DemoSummary writeDemoRows(DemoWriter& writer, DemoSize size, std::uint64_t seed)
 }
 
 DemoSummary createDemoDatabase(const fs::path& folder, DemoSize size, std::uint64_t seed) {
-    if (fs::exists(folder / settingsFileName)) {
-        throw core::Error("The folder '" + folder.string() +
-                          "' already holds a database; choose an empty folder");
-    }
+    requireNoDatabase(folder);
     const std::string password = newRolePassword();
     const std::string salt = newSalt();
+    StagingFolder staging(folder);
     DemoSummary summary;
     {
-        SchemaWriter writer(folder);
+        SchemaWriter writer(staging.path());
         writeFolderCatalogue(writer, salt, passwordHash(salt, password));
         summary = writeDemoRows(writer, size, seed);
         writer.commit();
     }
-    writePrivateSettings(folder / settingsFileName, {{"SERVER NAME", fs::absolute(folder).string()},
-                                                     {"USER NAME", demoDefaultUser},
-                                                     {"DEFAULT COMPANY", "1"},
-                                                     {"ROLE PASSWORD", password}});
+    writePrivateSettings(staging.path() / settingsFileName,
+                         {{"SERVER NAME", fs::absolute(folder).string()},
+                          {"USER NAME", demoDefaultUser},
+                          {"DEFAULT COMPANY", "1"},
+                          {"ROLE PASSWORD", password}});
+    staging.moveInto(folder, settingsFileName);
     return summary;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace erpdb {
 
@@ -16,6 +17,9 @@ struct DemoSummary {
     long long orders = 0;
     long long lines = 0;
     long long clients = 0;
+    // The server's logins that another demo database made, whose passwords this one kept and
+    // does not know.
+    std::vector<std::string> loginsWithoutPassword;
 };
 
 // Creates the ERP database folder: one file per schema, the catalogue of views, server

@@ -1,6 +1,7 @@
 #include "erpdb/order_traffic.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -40,6 +41,30 @@ std::string copyOrderRows(const std::string& table,
            "\" WHERE \"SEQUENCIAL_PEDIDO\" = " + std::to_string(source);
 }
 
+// The order `order`, a copy of `source`, and its lines.
+std::vector<std::string> insertion(std::int64_t order, std::int64_t source) {
+    const std::string key = std::to_string(order);
+    return {copyOrderRows("PEDIDO", {{"SEQUENCIAL_PEDIDO", key}, {"NUMERO_PEDIDO", key}}, source),
+            copyOrderRows("ITEM_PEDIDO",
+                          {{"SEQUENCIAL_PEDIDO", key},
+                           {"SEQUENCIAL_ITEM_PEDIDO",
+                            "\"SEQUENCIAL_ITEM_PEDIDO\" + " + std::to_string(order * 1000)}},
+                          source)};
+}
+
+std::vector<std::string> repricing(std::int64_t order) {
+    return {
+        "UPDATE \"VORTA_VEN\".\"ITEM_PEDIDO\" SET \"VALOR_UNITARIO\" = "
+        "\"VALOR_UNITARIO\" + 1 WHERE \"SEQUENCIAL_PEDIDO\" = " +
+        std::to_string(order)};
+}
+
+std::vector<std::string> removal(std::int64_t order) {
+    const std::string key = std::to_string(order);
+    return {"DELETE FROM \"VORTA_VEN\".\"ITEM_PEDIDO\" WHERE \"SEQUENCIAL_PEDIDO\" = " + key,
+            "DELETE FROM \"VORTA_VEN\".\"PEDIDO\" WHERE \"SEQUENCIAL_PEDIDO\" = " + key};
+}
+
 class FolderTraffic : public OrderTrafficConnection {
   public:
     explicit FolderTraffic(const std::filesystem::path& folder) {
@@ -59,19 +84,21 @@ class FolderTraffic : public OrderTrafficConnection {
     }
     ~FolderTraffic() override { sqlite3_close(db_); }
 
-    void transaction(const std::vector<std::string>& statements) override {
+    void transaction(const std::vector<std::string>& statements, TransactionEnd end) override {
         // The write lock is taken at once: a transaction that starts by reading could not take
         // it later while another connection writes.
         exec("BEGIN IMMEDIATE");
         try {
             for (const std::string& s : statements)
                 exec(s);
-            exec("COMMIT");
+            exec(end == TransactionEnd::Commit ? "COMMIT" : "ROLLBACK");
         } catch (const core::Error&) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
+
+    std::int64_t writerNumber() override { return ::getpid(); }
 
     std::string value(const std::string& sql) override {
         sqlite3_stmt* stmt = nullptr;
@@ -104,18 +131,20 @@ class ServerTraffic : public OrderTrafficConnection {
     explicit ServerTraffic(const std::string& uri)
         : connection_(db::postgres::Login{uri, "", "", ""}, "") {}
 
-    void transaction(const std::vector<std::string>& statements) override {
+    void transaction(const std::vector<std::string>& statements, TransactionEnd end) override {
         connection_.run("BEGIN");
         try {
             for (const std::string& s : statements)
                 connection_.run(s);
-            connection_.run("COMMIT");
+            connection_.run(end == TransactionEnd::Commit ? "COMMIT" : "ROLLBACK");
         } catch (const db::DatabaseError&) {
             if (!connection_.lost())
                 connection_.run("ROLLBACK");
             throw;
         }
     }
+
+    std::int64_t writerNumber() override { return std::stoll(value("SELECT pg_backend_pid()")); }
 
     std::string value(const std::string& sql) override {
         const db::postgres::Result result = connection_.run(sql);
@@ -150,8 +179,11 @@ std::int64_t trafficSourceOrder(OrderTrafficConnection& connection) {
 }
 
 OrderTrafficWriter::OrderTrafficWriter(std::unique_ptr<OrderTrafficConnection> connection,
-                                       std::int64_t source)
-    : connection_(std::move(connection)), source_(source), thread_([this] { write(); }) {}
+                                       std::int64_t source, TrafficKeeping keeping)
+    : connection_(std::move(connection)),
+      source_(source),
+      keeping_(keeping),
+      thread_([this] { write(); }) {}
 
 OrderTrafficWriter::~OrderTrafficWriter() {
     stop();
@@ -170,42 +202,47 @@ std::string OrderTrafficWriter::error() const {
 
 void OrderTrafficWriter::write() {
     try {
-        // A run after an earlier one on the same database goes on above the orders it left.
-        const std::string last = connection_->value(
-            "SELECT MAX(\"SEQUENCIAL_PEDIDO\") FROM \"VORTA_VEN\".\"PEDIDO\" WHERE "
-            "\"SEQUENCIAL_PEDIDO\" >= " +
-            std::to_string(kFirstTrafficOrder));
-        const std::int64_t first = last.empty() ? kFirstTrafficOrder : std::stoll(last) + 4;
-        for (std::int64_t order = first + 1; !stop_; ++order)
-            writeRound(order);
-        // The orders of this run that are left go, so that the database is as it was.
-        const std::string written = " WHERE \"SEQUENCIAL_PEDIDO\" > " + std::to_string(first);
-        connection_->transaction({"DELETE FROM \"VORTA_VEN\".\"ITEM_PEDIDO\"" + written,
-                                  "DELETE FROM \"VORTA_VEN\".\"PEDIDO\"" + written});
+        if (keeping_ == TrafficKeeping::Committed)
+            writeCommitted();
+        else
+            writeRolledBack();
     } catch (const std::exception& e) {
         std::lock_guard lock(mutex_);
         error_ = e.what();
     }
 }
 
-void OrderTrafficWriter::writeRound(std::int64_t order) {
-    const std::string key = std::to_string(order);
-    connection_->transaction(
-        {copyOrderRows("PEDIDO", {{"SEQUENCIAL_PEDIDO", key}, {"NUMERO_PEDIDO", key}}, source_),
-         copyOrderRows("ITEM_PEDIDO",
-                       {{"SEQUENCIAL_PEDIDO", key},
-                        {"SEQUENCIAL_ITEM_PEDIDO",
-                         "\"SEQUENCIAL_ITEM_PEDIDO\" + " + std::to_string(order * 1000)}},
-                       source_)});
-    connection_->transaction(
-        {"UPDATE \"VORTA_VEN\".\"ITEM_PEDIDO\" SET \"VALOR_UNITARIO\" = "
-         "\"VALOR_UNITARIO\" + 1 WHERE \"SEQUENCIAL_PEDIDO\" = " +
-         std::to_string(order - 1)});
-    const std::string old = std::to_string(order - 4);
-    connection_->transaction(
-        {"DELETE FROM \"VORTA_VEN\".\"ITEM_PEDIDO\" WHERE \"SEQUENCIAL_PEDIDO\" = " + old,
-         "DELETE FROM \"VORTA_VEN\".\"PEDIDO\" WHERE \"SEQUENCIAL_PEDIDO\" = " + old});
-    ++rounds_;
+void OrderTrafficWriter::writeCommitted() {
+    // A run after an earlier one on the same database goes on above the orders it left.
+    const std::string last = connection_->value(
+        "SELECT MAX(\"SEQUENCIAL_PEDIDO\") FROM \"VORTA_VEN\".\"PEDIDO\" WHERE "
+        "\"SEQUENCIAL_PEDIDO\" >= " +
+        std::to_string(kFirstTrafficOrder));
+    const std::int64_t first = last.empty() ? kFirstTrafficOrder : std::stoll(last) + 4;
+    const auto commit = [&](const std::vector<std::string>& statements) {
+        connection_->transaction(statements, TransactionEnd::Commit);
+    };
+    for (std::int64_t order = first + 1; !stop_; ++order) {
+        commit(insertion(order, source_));
+        commit(repricing(order - 1));
+        commit(removal(order - 4));
+        ++rounds_;
+    }
+    // The orders of this run that are left go, so that the database is as it was.
+    const std::string written = " WHERE \"SEQUENCIAL_PEDIDO\" > " + std::to_string(first);
+    commit({"DELETE FROM \"VORTA_VEN\".\"ITEM_PEDIDO\"" + written,
+            "DELETE FROM \"VORTA_VEN\".\"PEDIDO\"" + written});
+}
+
+void OrderTrafficWriter::writeRolledBack() {
+    const std::int64_t order = kFirstTrafficOrder + connection_->writerNumber();
+    while (!stop_) {
+        std::vector<std::string> round = insertion(order, source_);
+        for (auto part : {repricing(order), removal(order)})
+            round.insert(round.end(), part.begin(), part.end());
+        connection_->transaction(round, TransactionEnd::RollBack);
+        ++rounds_;
+    }
 }
 
 }  // namespace erpdb

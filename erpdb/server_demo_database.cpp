@@ -1,6 +1,9 @@
 #include "erpdb/server_demo_database.h"
 
+#include <map>
+
 #include "erpdb/demo_reference_data.h"
+#include "erpdb/login_password_file.h"
 #include "erpdb/postgres_demo_writer.h"
 #include "erpdb/postgres_schema.h"
 #include "erpdb/role_password.h"
@@ -18,6 +21,7 @@ namespace fs = std::filesystem;
 using db::postgres::Login;
 using db::postgres::PgConnection;
 using db::postgres::ServerFailure;
+using db::postgres::TypeId;
 
 std::string quoted(const std::string& name) {
     std::string out = "\"";
@@ -66,11 +70,56 @@ void requireEmptyByteOrderedDatabase(PgConnection& connection) {
 }
 
 // Roles belong to the whole server: one that exists already (made for another database of the
-// same server) is kept, and only its password changes.
+// same server) is kept.
 void ensureRole(PgConnection& connection, const std::string& role, const std::string& options) {
     connection.runScript("DO $$ BEGIN CREATE ROLE " + quoted(role) + " " + options +
                          "; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; "
                          "END $$");
+}
+
+bool roleExists(PgConnection& connection, const std::string& role) {
+    return connection.run("SELECT 1 FROM pg_roles WHERE rolname = $1", {{TypeId::Text, role}})
+               .rows() > 0;
+}
+
+// The demo's logins with the passwords this demo's password file will hold. A login the
+// server has already serves another demo database of the server and keeps its password, so
+// that the other demo keeps working: the password comes from `knownPasswords` (that demo's
+// password file), else the login goes to `unknown` and has none here. The others are made
+// with new passwords.
+std::vector<std::pair<std::string, std::string>> demoLogins(
+    PgConnection& connection, const std::map<std::string, std::string>& knownPasswords,
+    std::vector<std::string>& unknown) {
+    std::vector<std::pair<std::string, std::string>> logins;
+    for (const std::string& user : demoUsers()) {
+        const auto known = knownPasswords.find(user);
+        if (!roleExists(connection, user))
+            logins.emplace_back(user, newRolePassword());
+        else if (known != knownPasswords.end())
+            logins.emplace_back(user, known->second);
+        else
+            unknown.push_back(user);
+    }
+    return logins;
+}
+
+void createLogins(PgConnection& connection,
+                  const std::vector<std::pair<std::string, std::string>>& logins) {
+    for (const auto& [user, password] : logins) {
+        if (roleExists(connection, user))
+            continue;
+        ensureRole(connection, user, "LOGIN");
+        connection.run("ALTER ROLE " + quoted(user) + " LOGIN PASSWORD '" +
+                       connection.passwordVerifier(user, password) + "'");
+    }
+}
+
+// The demo's logins may connect to this database, and other roles (but the administrators)
+// may not.
+void limitConnections(PgConnection& connection, const std::string& database) {
+    connection.run("REVOKE CONNECT, TEMPORARY ON DATABASE " + quoted(database) + " FROM PUBLIC");
+    for (const std::string& user : demoUsers())
+        connection.run("GRANT CONNECT ON DATABASE " + quoted(database) + " TO " + quoted(user));
 }
 
 void createViews(PgConnection& connection) {
@@ -86,28 +135,13 @@ void createViews(PgConnection& connection) {
     }
 }
 
-// One line of libpq's password file; ':' and '\' in a field are escaped.
-std::string passwordLine(const std::string& database, const std::string& user,
-                         const std::string& password) {
-    auto field = [](const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            if (c == ':' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        return out;
-    };
-    return "*:*:" + field(database) + ":" + field(user) + ":" + field(password) + "\n";
-}
-
 void writeSettings(const fs::path& settingsFile, const std::string& adminUri,
                    const std::string& database, const std::string& rolePassword,
                    const std::vector<std::pair<std::string, std::string>>& logins) {
     const fs::path passwords = fs::absolute(passwordFileOf(settingsFile));
     std::string lines = "# Login passwords of this ERP database's users. Keep this file private.\n";
     for (const auto& [user, password] : logins)
-        lines += passwordLine(database, user, password);
+        lines += passwordFileLine(database, user, password);
     writePrivateFile(passwords, lines);
     std::string server = db::postgres::uriWithoutCredentials(adminUri);
     server += (server.find('?') == std::string::npos ? "?" : "&");
@@ -126,24 +160,25 @@ fs::path passwordFileOf(const fs::path& settingsFile) {
 }
 
 DemoSummary createServerDemoDatabase(const std::string& adminUri, DemoSize size, std::uint64_t seed,
-                                     const fs::path& settingsFile) {
+                                     const fs::path& settingsFile, const fs::path& loginsFrom) {
     for (const fs::path& file : {settingsFile, passwordFileOf(settingsFile)}) {
         if (fs::exists(file))
             throw core::Error("The file '" + file.string() + "' exists already; choose another");
     }
+    const std::map<std::string, std::string> knownPasswords =
+        loginsFrom.empty() ? std::map<std::string, std::string>{}
+                           : readLoginPasswords(passwordFileOf(loginsFrom));
     std::unique_ptr<PgConnection> connection = openOrCreate(adminUri);
     requireEmptyByteOrderedDatabase(*connection);
+    std::vector<std::string> loginsWithoutPassword;
+    const std::vector<std::pair<std::string, std::string>> logins =
+        demoLogins(*connection, knownPasswords, loginsWithoutPassword);
     const std::string rolePassword = newRolePassword();
     const std::string salt = newSalt();
     ensureRole(*connection, applicationRole, "NOLOGIN");
-    std::vector<std::pair<std::string, std::string>> logins;
-    for (const std::string& user : demoUsers()) {
-        ensureRole(*connection, user, "LOGIN");
-        logins.emplace_back(user, newRolePassword());
-        connection->run("ALTER ROLE " + quoted(user) + " LOGIN PASSWORD '" +
-                        connection->passwordVerifier(user, logins.back().second) + "'");
-    }
-    DemoSummary summary;
+    createLogins(*connection, logins);
+    const std::string database = db::postgres::databaseOf(Login{adminUri, "", "", ""});
+    limitConnections(*connection, database);
     connection->run("BEGIN");
     db::oracle::installPostgresSupport(*connection);
     connection->runScript(postgresSchemaSql());
@@ -152,12 +187,12 @@ DemoSummary createServerDemoDatabase(const std::string& adminUri, DemoSize size,
     db::oracle::setRolePassword(*connection, applicationRole, salt,
                                 passwordHash(salt, rolePassword));
     PostgresDemoWriter writer(*connection);
-    summary = writeDemoRows(writer, size, seed);
+    DemoSummary summary = writeDemoRows(writer, size, seed);
+    summary.loginsWithoutPassword = std::move(loginsWithoutPassword);
     writer.flush();
     connection->run("COMMIT");
     connection->run("ANALYZE");
-    writeSettings(settingsFile, adminUri, db::postgres::databaseOf(Login{adminUri, "", "", ""}),
-                  rolePassword, logins);
+    writeSettings(settingsFile, adminUri, database, rolePassword, logins);
     return summary;
 }
 

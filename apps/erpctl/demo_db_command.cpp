@@ -11,7 +11,7 @@
 const char* const kDemoDbUsage =
     "usage: erpctl demo-db create DIR --size small|large|huge [--seed N]\n"
     "       erpctl demo-db create postgresql://USER@HOST:PORT/DATABASE --size small|large|huge\n"
-    "                             [--seed N] --settings FILE\n"
+    "                             [--seed N] --settings FILE [--logins-from FILE]\n"
     "       erpctl demo-db today DIR|postgresql://USER@HOST:PORT/DATABASE\n"
     "create makes the demo ERP database in the new or empty folder DIR, or in a database of a\n"
     "PostgreSQL server (created when it does not exist; USER must be allowed to create roles,\n"
@@ -19,8 +19,12 @@ const char* const kDemoDbUsage =
     "the same data (default 1) on both, dated so that the latest invoicing day is today, as the\n"
     "order query's first screen shows. The role password is new each time and is written only\n"
     "to the settings file: the folder's own, or FILE for a server, whose users' new login\n"
-    "passwords go to a password file beside it (FILE with the extension .pgpass). today moves\n"
-    "an older demo's order dates by whole days so that its latest invoicing day is today again.\n"
+    "passwords go to a password file beside it (FILE with the extension .pgpass). Logins belong\n"
+    "to the whole server: those another demo database made keep their passwords, which go to\n"
+    "the password file when --logins-from names that demo's settings file, and create names\n"
+    "those it could not take from there. Only the demo's logins may connect to its database.\n"
+    "today moves an older demo's order dates by whole days so that its latest invoicing day is\n"
+    "today again.\n"
     "Sizes: small for tests; large, 50,000 orders with 250,000 lines; huge, ten times large.\n";
 
 namespace {
@@ -30,6 +34,7 @@ struct DemoOptions {
     std::string size;
     std::uint64_t seed = 1;
     std::string settings;
+    std::string loginsFrom;  // an earlier demo's settings file, whose logins are reused
 };
 
 bool parseSeed(const std::string& text, std::uint64_t& seed) {
@@ -53,6 +58,8 @@ bool parseOptions(const CommandArgs& args, DemoOptions& options) {
                 return false;
         } else if (arg == "--settings" && i + 1 < args.size()) {
             options.settings = args[++i];
+        } else if (arg == "--logins-from" && i + 1 < args.size()) {
+            options.loginsFrom = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.target.empty()) {
             options.target = arg;
         } else {
@@ -62,7 +69,7 @@ bool parseOptions(const CommandArgs& args, DemoOptions& options) {
     const bool onServer = db::postgres::isServerUri(options.target);
     return !options.target.empty() &&
            (options.size == "small" || options.size == "large" || options.size == "huge") &&
-           onServer == !options.settings.empty();
+           onServer == !options.settings.empty() && (onServer || options.loginsFrom.empty());
 }
 
 // A target as it may be shown: a server's URI without a password it may carry.
@@ -70,6 +77,20 @@ std::string shown(const std::string& target) {
     if (!db::postgres::isServerUri(target))
         return target;
     return db::postgres::describeServer({target, "", "", ""});
+}
+
+// The logins another demo made, left as they were: the user learns that their passwords are
+// not in the new password file, and how to put them there.
+void writeKeptLogins(const std::vector<std::string>& logins, std::ostream& out) {
+    if (logins.empty())
+        return;
+    std::string names;
+    for (const std::string& login : logins)
+        names += (names.empty() ? "" : ", ") + login;
+    out << "The server's logins " << names
+        << " were made for another demo database and keep their passwords, so that it keeps "
+           "working; this password file does not hold them: create again with --logins-from "
+           "naming that demo's settings file to add them\n";
 }
 
 }  // namespace
@@ -98,15 +119,16 @@ int runDemoDbCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
                                  : options.size == "large" ? erpdb::DemoSize::Large
                                                            : erpdb::DemoSize::Huge;
     const erpdb::DemoSummary summary =
-        onServer
-            ? erpdb::createServerDemoDatabase(options.target, size, options.seed, options.settings)
-            : erpdb::createDemoDatabase(options.target, size, options.seed);
+        onServer ? erpdb::createServerDemoDatabase(options.target, size, options.seed,
+                                                   options.settings, options.loginsFrom)
+                 : erpdb::createDemoDatabase(options.target, size, options.seed);
     moveToToday();
     out << "Created " << shown(options.target) << ": " << summary.orders << " orders, "
         << summary.lines << " lines, " << summary.clients << " clients\n";
     if (onServer) {
         out << "Settings in " << options.settings << ", login passwords in "
             << erpdb::passwordFileOf(options.settings).string() << "\n";
+        writeKeptLogins(summary.loginsWithoutPassword, out);
     }
     return 0;
 }

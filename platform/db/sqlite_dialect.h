@@ -36,6 +36,15 @@ class SqliteDialect {
     // state lives in the user data of the functions registered here.
     virtual void prepareConnection(sqlite3* connection, const ConnectionContext& context) = 0;
 
+    // Whether the database cannot do without `schema`, whose file could not be attached: the
+    // connection then fails naming the file. A schema it can do without (a stray file) is left
+    // out, and a statement that names it fails naming the file.
+    virtual bool needsSchema(sqlite3* connection, const std::string& schema) const {
+        (void)connection;
+        (void)schema;
+        return false;
+    }
+
     // Raises db::DatabaseError naming the construct when the statement cannot be translated;
     // nothing of it runs then. Must be safe to cache by statement text.
     virtual std::shared_ptr<const Translation> translate(std::string_view sql) = 0;

@@ -13,6 +13,7 @@
 #include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/oracle_functions.h"
+#include "platform/db/schema_files.h"
 #include "platform/db/statement_time_limit.h"
 
 namespace db {
@@ -25,12 +26,6 @@ struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
     ~StatementGuard() { sqlite3_finalize(stmt); }
 };
-
-bool isSchemaName(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return core::isAsciiLetterOrDigit(c) || c == '_';
-    });
-}
 
 // Whether what follows a statement is only blanks, semicolons and comments.
 bool onlyTrivia(std::string_view tail) {
@@ -93,9 +88,11 @@ class SqliteConnection : public Connection {
         }
         // Connections are used from one thread only (the user-interface thread), so SQLite need
         // not lock around every call.
-        if (sqlite3_open_v2(":memory:", &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+        // Schema files are attached by URI, which says how a read-only one is read.
+        if (sqlite3_open_v2(
+                ":memory:", &db_,
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw DatabaseError("Cannot open database engine: " + message);
@@ -113,10 +110,7 @@ class SqliteConnection : public Connection {
         try {
             oracle::registerIndexedFunctions(db_);
             attachSchemas(folder);
-            if (dialect_) {
-                ParamList copy = params;
-                dialect_->prepareConnection(db_, ConnectionContext{user_, folder, &copy});
-            }
+            prepare(params, folder);
         } catch (...) {
             sqlite3_close(db_);
             throw;
@@ -209,33 +203,73 @@ class SqliteConnection : public Connection {
         return Clock::now() > static_cast<SqliteConnection*>(self)->deadline_ ? 1 : 0;
     }
 
+    // A schema file that cannot be attached is left out with the reason, which a statement
+    // naming its schema gets, unless the database cannot do without it: one stray bad file
+    // must not keep everybody out of the folder.
     void attachSchemas(const std::string& folder) {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.is_regular_file() && entry.path().extension() == ".db") {
-                files.push_back(entry.path());
-            }
+        files_ = schemaFilesOf(folder);
+        for (SchemaFile& file : files_) {
+            if (file.problem.empty())
+                file.problem = attachProblem(file);
+            if (file.problem.empty())
+                schemas_.push_back(file.schema);
         }
-        if (files.empty()) {
-            throw DatabaseError("Database folder '" + folder + "' holds no schema files (*.db)");
+        for (const SchemaFile& file : files_) {
+            if (!file.problem.empty() && dialect_ && dialect_->needsSchema(db_, file.schema))
+                throw DatabaseError("Schema file '" + file.path.string() +
+                                    "' cannot be used: " + file.problem);
         }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            const std::string schema = file.stem().string();
-            if (!isSchemaName(schema)) {
-                throw DatabaseError("Schema file '" + file.string() + "' has no valid schema name");
-            }
-            schemas_.push_back(schema);
-            Params attach;
-            attach.reset({"path"});
-            attach.byName("path").setAsString(file.string());
-            run("ATTACH DATABASE :path AS \"" + schema + "\"", attach);
+        if (schemas_.empty()) {
+            std::string problems;
+            for (const SchemaFile& file : files_)
+                problems += "; '" + file.path.string() + "': " + file.problem;
+            throw DatabaseError("Database folder '" + folder +
+                                "' holds no schema file that can be used" + problems);
+        }
+    }
+
+    std::string attachProblem(const SchemaFile& file) {
+        Params attach;
+        attach.reset({"path"});
+        attach.byName("path").setAsString(file.uri());
+        const std::string schema = "\"" + file.schema + "\"";
+        try {
+            run("ATTACH DATABASE :path AS " + schema, attach);
             // Searches go back to the same tables again and again: keep up to 32 MiB of each
             // schema's pages instead of SQLite's 2 MiB, rather than read them from the file
             // every time.
-            run("PRAGMA \"" + schema + "\".cache_size = -32768", Params{});
+            run("PRAGMA " + schema + ".cache_size = -32768", Params{});
             // Reading the catalogue makes a damaged file fail now rather than at first use.
-            run("SELECT count(*) FROM \"" + schema + "\".sqlite_master", Params{});
+            run("SELECT count(*) FROM " + schema + ".sqlite_master", Params{});
+            return "";
+        } catch (const DatabaseError& e) {
+            const int code = sqlite3_errcode(db_);
+            sqlite3_exec(db_, ("DETACH DATABASE " + schema).c_str(), nullptr, nullptr, nullptr);
+            std::string problem = e.what();
+            if (file.readOnly)
+                problem +=
+                    " (it is opened for reading only: its folder or the file cannot be "
+                    "written)";
+            // A file that is no database is left out; one the system fails to open or read
+            // (no room, an I/O error) would fail every statement alike, so the connection
+            // fails, naming it.
+            if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+                throw DatabaseError("Schema file '" + file.path.string() +
+                                    "' cannot be opened: " + problem);
+            return problem;
+        }
+    }
+
+    // A connection that cannot be prepared says which schema files were left out, the likely
+    // cause.
+    void prepare(const ParamList& params, const std::string& folder) {
+        if (!dialect_)
+            return;
+        ParamList copy = params;
+        try {
+            dialect_->prepareConnection(db_, ConnectionContext{user_, folder, &copy});
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(withSchemaFileProblem(e.what(), files_));
         }
     }
 
@@ -250,7 +284,7 @@ class SqliteConnection : public Connection {
         // Only the time limit interrupts a statement.
         const std::string message = (code & 0xff) == SQLITE_INTERRUPT
                                         ? "canceling statement due to statement timeout"
-                                        : sqlite3_errmsg(db_);
+                                        : withSchemaFileProblem(sqlite3_errmsg(db_), files_);
         throw DatabaseError(dialect_ ? dialect_->describeError(code, message) : message);
     }
 
@@ -395,6 +429,7 @@ class SqliteConnection : public Connection {
     sqlite3* db_ = nullptr;
     std::shared_ptr<SqliteDialect> dialect_;
     std::string user_;
+    std::vector<SchemaFile> files_;
     std::vector<std::string> schemas_;
     std::optional<std::chrono::milliseconds> timeLimit_;
     Clock::time_point deadline_;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <cstdint>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "platform/xls/error.h"
@@ -31,6 +33,10 @@ std::string reasonFor(int error) {
         case ENOSPC:
         case EDQUOT:
             return "não há espaço no disco";
+        case EFBIG:
+            return "o arquivo passa do tamanho que o sistema permite";
+        case EIO:
+            return "erro de leitura ou gravação no disco";
         case EROFS:
             return "o disco é somente leitura";
         case ENAMETOOLONG:
@@ -43,9 +49,8 @@ std::string reasonFor(int error) {
     }
 }
 
-// Creates an empty temporary file next to `path`; the descriptor is closed at once, the file
-// being written through a stream.
-std::filesystem::path createTemporaryBeside(const std::filesystem::path& path) {
+// Creates an empty temporary file next to `path`, open for writing.
+int createTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& created) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -57,9 +62,72 @@ std::filesystem::path createTemporaryBeside(const std::filesystem::path& path) {
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return pattern;
+    created = pattern;
+    return fd;
 }
+
+// A stream buffer over a file descriptor that keeps the system's reason for a failed write,
+// which a file stream forgets.
+class FileBuffer : public std::streambuf {
+  public:
+    explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    ~FileBuffer() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    // The errno of the first write that failed; 0 while none has.
+    int error() const { return error_; }
+    // Writes what is buffered and closes the file; false when either fails.
+    bool finish() {
+        const bool flushed = sync() == 0;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        if (rc != 0 && error_ == 0)
+            error_ = errno;
+        return flushed && rc == 0;
+    }
+
+  protected:
+    // Only the position is asked (tellp): the file is written straight through.
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from,
+                     std::ios_base::openmode which) override {
+        if (offset != 0 || from != std::ios_base::cur || !(which & std::ios_base::out))
+            return pos_type(off_type(-1));
+        return pos_type(static_cast<off_type>(written_ + (pptr() - pbase())));
+    }
+    int_type overflow(int_type c) override {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            return sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        for (const char* at = pbase(); at < pptr();) {
+            const ssize_t n = ::write(fd_, at, static_cast<size_t>(pptr() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (error_ == 0)
+                    error_ = n < 0 ? errno : EIO;
+                return -1;
+            }
+            at += n;
+            written_ += static_cast<std::uint64_t>(n);
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return 0;
+    }
+
+  private:
+    int fd_;
+    int error_ = 0;
+    std::uint64_t written_ = 0;
+    char buffer_[65536];
+};
 
 class TemporaryFile {
   public:
@@ -87,16 +155,23 @@ void writeFileAtomically(const std::filesystem::path& path,
     if (path.filename().empty()) {
         cannotWrite(path, "o caminho não indica um arquivo");
     }
-    TemporaryFile temporary(createTemporaryBeside(path));
+    std::filesystem::path created;
+    const int fd = createTemporaryBeside(path, created);
+    TemporaryFile temporary(created);
     {
-        std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
-        if (!out) {
-            cannotWrite(path, "o arquivo temporário não pôde ser aberto");
+        FileBuffer buffer(fd);
+        std::ostream out(&buffer);
+        try {
+            write(out);
+        } catch (const Error&) {
+            // A write that failed ended the workbook: what the system said is the reason.
+            if (buffer.error() != 0)
+                cannotWrite(path, reasonFor(buffer.error()));
+            throw;
         }
-        write(out);
-        out.close();
-        if (!out) {
-            cannotWrite(path, "a gravação falhou (o disco está cheio?)");
+        if (!out || !buffer.finish()) {
+            cannotWrite(path,
+                        buffer.error() != 0 ? reasonFor(buffer.error()) : "a gravação falhou");
         }
     }
     std::error_code error;

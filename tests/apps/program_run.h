@@ -35,4 +35,11 @@ struct OutputFile {
 ProgramRun runProgramWritingTo(const std::string& program, const std::vector<std::string>& args,
                                const OutputFile& output);
 
+// Runs `program` with `args` while `folder` cannot be written: mounted read-only in a mount
+// namespace of the program's own when the test runs as root, whom file modes do not stop, else
+// with the write permissions of the folder and its files taken away for the run.
+ProgramRun runProgramWithReadOnlyFolder(const std::string& program,
+                                        const std::vector<std::string>& args,
+                                        const std::string& folder);
+
 }  // namespace apps_test

@@ -4,6 +4,7 @@
 
 #include "platform/db/database_error.h"
 #include "platform/db/oracle/catalogue_privileges.h"
+#include "platform/db/oracle/catalogue_schemas.h"
 #include "platform/db/oracle/catalogue_views.h"
 #include "platform/db/oracle/connection_state.h"
 #include "platform/db/oracle/oracle_error_text.h"
@@ -125,6 +126,10 @@ std::shared_ptr<const Translation> OracleDialect::translate(std::string_view sql
         }
         return std::make_shared<const Translation>(oracle::translateStatement(text, views));
     });
+}
+
+bool OracleDialect::needsSchema(sqlite3* connection, const std::string& schema) const {
+    return schema == "SYS" || oracle::catalogueNamesSchema(connection, schema);
 }
 
 std::string OracleDialect::describeError(int sqliteCode, std::string_view message) const {

@@ -21,6 +21,8 @@ class OracleDialect : public SqliteDialect {
     std::shared_ptr<const Translation> translate(std::string_view sql) override;
     std::string describeError(int sqliteCode, std::string_view message) const override;
     bool emptyTextIsNull() const override { return true; }
+    // The catalogue and every schema it names.
+    bool needsSchema(sqlite3* connection, const std::string& schema) const override;
 
   private:
     void createCatalogueViews(sqlite3* connection);

@@ -2,6 +2,7 @@
 # PostgreSQL; paths are relative to platform/db.
 set(ORACLE_DIALECT_SOURCES
     oracle/catalogue_privileges.cpp
+    oracle/catalogue_schemas.cpp
     oracle/catalogue_views.cpp
     oracle/letter_case.cpp
     oracle/like_bounds.cpp

@@ -94,5 +94,36 @@ TEST(DemoDbTest, AClockSettingThatIsNoMomentIsRefusedByName) {
     EXPECT_GT(ordersInvoicedToday(folder), 0);
 }
 
+// A disk that fills while the demo is made (here a file size limit, which fails the writes as a
+// full disk does) leaves no half-made demo, which a new create would refuse: once there is
+// room, the same create makes it.
+TEST(DemoDbTest, ADiskThatFillsLeavesNoHalfMadeDemoAndTheNextCreateWorks) {
+    core::test::FixedClock clock;
+    for (const bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore ? "an empty folder made before" : "a new folder");
+        xls::test::ScratchFolder scratch;
+        const fs::path folder = scratch.path() / "demo";
+        if (madeBefore)
+            fs::create_directory(folder);
+        const std::vector<std::string> create = {"demo-db", "create", folder.string(), "--size",
+                                                 "small"};
+        const fs::path report = scratch.path() / "report.txt";
+        const ErpctlRun full = runErpctlWritingTo(create, {report.string(), 64 * 1024});
+        EXPECT_NE(full.exitCode, 0);
+        EXPECT_NE(full.err.find("Cannot "), std::string::npos) << full.err;
+        const std::vector<std::string> left = madeBefore
+                                                  ? std::vector<std::string>{"demo", "report.txt"}
+                                                  : std::vector<std::string>{"report.txt"};
+        EXPECT_EQ(scratch.fileNames(), left);
+        if (madeBefore) {
+            EXPECT_TRUE(fs::is_empty(folder));
+        }
+
+        const ErpctlRun again = runErpctl(create);
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_GT(ordersInvoicedToday(folder), 0);
+    }
+}
+
 }  // namespace
 }  // namespace erpctl_test

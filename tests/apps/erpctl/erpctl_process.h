@@ -20,4 +20,10 @@ inline ErpctlRun runErpctlWritingTo(const std::vector<std::string>& args,
     return apps_test::runProgramWritingTo(ERPCTL_EXECUTABLE, args, output);
 }
 
+// Runs the built erpctl with `args` while `folder` cannot be written.
+inline ErpctlRun runErpctlWithReadOnlyFolder(const std::vector<std::string>& args,
+                                             const std::string& folder) {
+    return apps_test::runProgramWithReadOnlyFolder(ERPCTL_EXECUTABLE, args, folder);
+}
+
 }  // namespace erpctl_test

@@ -150,6 +150,27 @@ TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
     }
 }
 
+// A disk that fills while the workbook is written (here a file size limit, which fails the
+// writes as a full disk does): the message gives the system's cause, and neither a partial
+// workbook nor the temporary file is left.
+TEST(OrdersXlsTest, AWorkbookOnAFullDiskFailsWithTheCauseAndLeavesNoFile) {
+    xls::test::ScratchFolder folder;
+    const fs::path output = folder.path() / "pedidos.xls";
+    const fs::path report = folder.path() / "report.txt";
+    // Another session holds the demo open, as another workstation does: the engine's shared
+    // memory files beside the schema files have their full size already, and the limit, below
+    // the workbook's size, falls on the workbook alone.
+    erpdb_test::DemoConnection otherSession("DEMO");
+    const ErpctlRun run =
+        runErpctlWritingTo(xlsArguments(OrderRequest{}, output), {report.string(), 4096});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("não foi possível gravar \"" + output.string() +
+                           "\": o arquivo passa do tamanho que o sistema permite"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"report.txt"});
+}
+
 // The screen writes the binary format whatever the chosen extension: a name ending in .xlsx
 // becomes the same name ending in .xls.
 TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {

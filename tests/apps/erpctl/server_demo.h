@@ -16,6 +16,7 @@ class ServerDemo {
     const std::filesystem::path& settings() const { return settings_; }
     // The settings' SERVER NAME: the database as the library's users reach it.
     std::string serverName() const;
+    const std::string& databaseName() const { return scratch_.name(); }
     // The database as its administrator reaches it.
     std::string adminUri() const;
     // The orders it holds, counted by the administrator.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/apps/erpctl/erpctl_process.h"
@@ -36,6 +39,87 @@ TEST(SqlCommandTest, AnOrdinaryUserCannotPlantAViewInTheCatalogue) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.out, "N\n1\n");
     EXPECT_FALSE(fs::exists(loot));
+}
+
+constexpr const char* kCountOrders = "SELECT COUNT(*) N FROM VORTA_VEN.PEDIDO";
+
+ErpctlRun countOrders(const fs::path& folder) {
+    return runErpctl({"sql", "--db", folder.string(), "--user", "DEMO", kCountOrders});
+}
+
+// A folder kept on a read-only disk or shared read-only is read as it stands: without the
+// shared-memory files the engine would make beside the schema files when no one else has it
+// open, through those of the session that has it open else.
+TEST(SqlCommandTest, AReadOnlyFolderIsRead) {
+    for (const bool heldOpen : {false, true}) {
+        SCOPED_TRACE(heldOpen ? "another session holds it open" : "no other session");
+        erpdb_test::ScratchDemoFolder demo;
+        const ErpctlRun writable = countOrders(demo.path());
+        ASSERT_EQ(writable.exitCode, 0) << writable.err;
+        std::optional<erpdb_test::DemoConnection> other;
+        if (heldOpen) {
+            other.emplace("DEMO", demo.path());
+            other->query(kCountOrders)->open();
+        }
+        const ErpctlRun readOnly = runErpctlWithReadOnlyFolder(
+            {"sql", "--db", demo.path().string(), "--user", "DEMO", kCountOrders},
+            demo.path().string());
+        EXPECT_EQ(readOnly.exitCode, 0) << readOnly.err;
+        EXPECT_EQ(readOnly.out, writable.out);
+        other.reset();
+        for (const auto& entry : fs::directory_iterator(demo.path()))
+            EXPECT_EQ(entry.path().string().find("-shm"), std::string::npos) << entry.path();
+    }
+}
+
+void overwriteStart(const fs::path& file) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out << std::string(100, 'Z');
+}
+
+// A schema file that cannot serve is named with what is wrong with it when a statement needs
+// its schema; a stray one the statements never name keeps nobody out.
+TEST(SqlCommandTest, ABadSchemaFileIsNamedWithItsFaultAndAStrayOneBlocksNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> harm;
+        const char* fault;  // empty: the statement runs as on the sound folder
+    };
+    const auto empty = [](const fs::path& f) { fs::resize_file(f, 0); };
+    const auto directory = [](const fs::path& f) {
+        fs::remove(f);
+        fs::create_directory(f);
+    };
+    const auto garbage = [](const fs::path& f) { std::ofstream(f) << std::string(5000, 'Z'); };
+    const std::vector<Case> cases = {
+        {"damaged", "VORTA_VEN.db", overwriteStart, "file is not a database"},
+        {"empty", "VORTA_VEN.db", empty, "it is empty (0 bytes)"},
+        {"a directory", "VORTA_VEN.db", directory, "it is a directory"},
+        {"stray garbage", "ZZZ.db", garbage, ""},
+        {"stray empty", "ZZZ.db", empty, ""},
+        {"stray directory", "ZZZ.db", directory, ""},
+        {"stray with a bad name", "Z-Z.db", garbage, ""},
+    };
+    const std::string sound = countOrders(erpdb_test::smallDemoFolder()).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        erpdb_test::ScratchDemoFolder demo;
+        const fs::path file = demo.path() / c.file;
+        if (!fs::exists(file))
+            std::ofstream(file).flush();
+        c.harm(file);
+        const ErpctlRun run = countOrders(demo.path());
+        if (*c.fault == '\0') {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, sound);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("Schema file '" + file.string() + "' cannot be used: " + c.fault),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 }  // namespace
