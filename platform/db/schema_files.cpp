@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/percent_encoding.h"
