@@ -101,7 +101,7 @@ TEST(DemoDbTest, ADiskThatFillsLeavesNoHalfMadeDemoAndTheNextCreateWorks) {
     core::test::FixedClock clock;
     for (const bool madeBefore : {false, true}) {
         SCOPED_TRACE(madeBefore ? "an empty folder made before" : "a new folder");
-        xls::test::ScratchFolder scratch;
+        core::test::ScratchFolder scratch;
         const fs::path folder = scratch.path() / "demo";
         if (madeBefore)
             fs::create_directory(folder);

@@ -154,7 +154,7 @@ TEST(OrdersXlsTest, AnOutputThatCannotBeWrittenFailsAndLeavesNoFile) {
 // writes as a full disk does): the message gives the system's cause, and neither a partial
 // workbook nor the temporary file is left.
 TEST(OrdersXlsTest, AWorkbookOnAFullDiskFailsWithTheCauseAndLeavesNoFile) {
-    xls::test::ScratchFolder folder;
+    core::test::ScratchFolder folder;
     const fs::path output = folder.path() / "pedidos.xls";
     const fs::path report = folder.path() / "report.txt";
     // Another session holds the demo open, as another workstation does: the engine's shared
