@@ -68,11 +68,11 @@ void BM_CargaIntegracao2RoundTrip(benchmark::State& state) {
     services::ensureBindingsRegistered();
     CargaIntegracao2 carga;
     fillEveryProperty(carga, static_cast<int>(state.range(0)));
-    soap::XmlParser parser;
+    soap::XmlStream stream;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string envelope = adicionarCargaRequest(carga);
-        const auto back = readAdicionarCargaRequest(envelope, parser);
+        const auto back = readAdicionarCargaRequest(envelope, stream);
         if (!back->NumeroCarga.assigned())
             throw std::runtime_error("round trip lost data");
         bytes = envelope.size();
