@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/ascii_case.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/scalar_kinds.h"
+#include "platform/soap/xml_input_checks.h"
 
 namespace soap {
 
@@ -169,6 +171,20 @@ class NestingLevel {
 
 }  // namespace
 
+bool holdsNoReference(std::string_view text, std::string_view charset) {
+    // Encodings that write ASCII as ASCII, a text that starts as one written so does ('<',
+    // white space or a UTF-8 mark, not UTF-16, UTF-32 or EBCDIC without a mark), and no NUL
+    // among its first bytes.
+    const std::string encoding = core::asciiLower(encodingToRead(text, charset));
+    const bool asciiBytes = encoding.empty() || encoding == "utf-8" || encoding == "utf8" ||
+                            encoding == "us-ascii" || encoding.starts_with("iso-8859-") ||
+                            encoding.starts_with("windows-125");
+    const bool asciiStart = text.empty() || std::string_view("< \t\r\n\xEF").find(text.front()) !=
+                                                std::string_view::npos;
+    return asciiBytes && asciiStart && text.substr(0, 4).find('\0') == std::string_view::npos &&
+           text.find("href") == std::string_view::npos;
+}
+
 std::string_view namespaceOf(const xmlNode* node) {
     return node->ns != nullptr && node->ns->href != nullptr ? chars(node->ns->href) : "";
 }
@@ -253,8 +269,6 @@ void Deserializer::readElement(const ElementSpec& spec, const xmlNode* node, Fie
 
 void Deserializer::readElement(const ElementSpec& spec, const StreamElement& element,
                                FieldBase& field) {
-    if (encoding_ != Encoding::Literal)
-        throw std::logic_error("SOAP-encoded messages are read from a document");
     readAccessor(spec, element, field);
 }
 

@@ -35,8 +35,8 @@ class Deserializer {
 
     // Reads one element into `field`, a property of the kind `spec.type` describes.
     void readElement(const ElementSpec& spec, const xmlNode* node, FieldBase& field);
-    // The same from a stream at the element's start tag, in literal encoding; the stream ends up
-    // past the element's end.
+    // The same from a stream at the element's start tag; the stream ends up past the element's
+    // end. A SOAP-encoded element read so may hold no reference (holdsNoReference).
     void readElement(const ElementSpec& spec, const StreamElement& element, FieldBase& field);
 
   private:
@@ -65,6 +65,11 @@ class Deserializer {
     MultiReferences references_;
     FieldListStack& fieldLists_ = FieldListStack::ofThisThread();
 };
+
+// Whether a SOAP-encoded message surely holds no reference to another element (no "href" in
+// it), so that it can be read as a stream: false when its encoding might hide one from a look
+// at its bytes.
+bool holdsNoReference(std::string_view text, std::string_view charset);
 
 // The element's path from the SOAP body ("AdicionarCargaResult/Objeto/Status"), for messages.
 std::string elementPath(const xmlNode* node);

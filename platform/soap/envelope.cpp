@@ -411,13 +411,13 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
     return transcode(text, encoding);
 }
 
-// Literal answers are read as they stream in; SOAP-encoded ones into a document, where the
-// elements their references stand for can be found wherever they are.
+// Answers are read as they stream in; SOAP-encoded ones that may hold references into a
+// document, where the elements the references stand for can be found wherever they are.
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
                           std::string_view body, std::string_view charset, int httpStatus,
                           FieldBase* result, std::span<const ReceivedParam> received,
                           const TypeRegistry& types, const ReadLimits& limits) {
-    if (encodingOf(iface) == Encoding::Soap) {
+    if (encodingOf(iface) == Encoding::Soap && !holdsNoReference(body, charset)) {
         const xmlNode* content = nullptr;
         const XmlDocPtr doc = parseEnvelopeBody(body, charset, limits, content);
         if (isFault(content))

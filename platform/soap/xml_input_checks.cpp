@@ -37,8 +37,10 @@ bool fitsTheParser(std::string_view text) {
 }
 
 bool foundFault(const xmlParserCtxt& ctxt) {
+    // Bytes the encoding cannot decode stop the parser, marked in its input or as its error.
     const bool undecodable =
-        ctxt.input != nullptr && ctxt.input->buf != nullptr && ctxt.input->buf->error != 0;
+        (ctxt.input != nullptr && ctxt.input->buf != nullptr && ctxt.input->buf->error != 0) ||
+        ctxt.errNo == XML_PARSER_EOF;
     return !ctxt.wellFormed || undecodable;
 }
 

@@ -165,13 +165,24 @@ void XmlStream::open(std::string_view text, std::string_view charset, std::size_
     head_ = 0;
     current_ = nullptr;
     open_.clear();
+    sawElement_ = false;
+    failed_ = false;
     rest_ = startMessage(ctxt, text, charset, 0);
     fed_ = false;
     if (foundFault(ctxt))
         fail();
 }
 
+// A parser that stopped without a word before the message ended (as it may on bytes its
+// encoding cannot decode) has not read a whole message.
+XmlStream::Token XmlStream::finished() {
+    if (!failed_ && (!sawElement_ || !open_.empty()))
+        fail();
+    return Token::Finished;
+}
+
 void XmlStream::fail() {
+    failed_ = true;
     const std::string message =
         refusal_ != XmlRefusal::None ? refusalText(refusal_, maxDepth_) : notWellFormedText(*ctxt_);
     ctxt_.reset();  // a failed parse may leave its context in any state
@@ -211,13 +222,15 @@ XmlStream::Token XmlStream::next() {
     current_ = nullptr;
     while (!headIsReady()) {
         if (fed_)
-            return Token::Finished;
+            return finished();
         feed();
     }
     current_ = &records_[head_++];
-    if (current_->token == Token::StartTag)
+    if (current_->token == Token::StartTag) {
         open_.push_back(current_->element);
-    else if (current_->token == Token::EndTag)
+        sawElement_ = true;
+    }
+    if (current_->token == Token::EndTag)
         open_.pop_back();
     return current_->token;
 }

@@ -113,6 +113,7 @@ class XmlStream {
     void refuse(XmlRefusal refusal);
     bool headIsReady() const;
     void feed();
+    Token finished();
     [[noreturn]] void fail();
     std::string_view stored(Range range) const;
 
@@ -130,6 +131,8 @@ class XmlStream {
     std::size_t head_ = 0;
     const Record* current_ = nullptr;
     std::vector<OpenElement> open_;
+    bool sawElement_ = false;
+    bool failed_ = false;  // refused: nothing more is read
 };
 
 // The calling thread's stream.

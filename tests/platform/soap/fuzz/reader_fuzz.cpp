@@ -2,9 +2,9 @@
 // a contract that contains itself (a tree whose nodes hold a next node and an array of branch
 // nodes), with small limits so that inputs reach them. Besides the sanitizers' checks it holds
 // the reader to its promise: whatever the message, the objects it gives back nest no deeper
-// than the nesting limit, and anything it cannot read ends in an error, never a crash. Literal
-// messages are read twice, from the document and as a stream, and must come out the same: the
-// same objects, or the same error.
+// than the nesting limit, and anything it cannot read ends in an error, never a crash. Messages
+// are read twice, from the document and as a stream (SOAP-encoded ones when they hold no
+// reference), and must come out the same: the same objects, or the same error.
 #include <libxml/tree.h>
 
 #include <cstddef>
@@ -149,15 +149,14 @@ soap::StreamElement streamedEntry(soap::XmlStream& stream, bool inEnvelope) {
 
 // Read as the reader of literal answers reads them: on an error the rest of the message is read,
 // and a fault of the message itself speaks first.
-std::string readStreamed(std::string_view text, bool inEnvelope) {
+std::string readStreamed(std::string_view text, bool inEnvelope, soap::Encoding encoding) {
     static soap::XmlStream stream;
     soap::Object<Tree> tree;
     try {
         try {
             stream.open(text, {}, kLimits.xmlDepth);
             const soap::StreamElement entry = streamedEntry(stream, inEnvelope);
-            soap::Deserializer(types(), soap::Encoding::Literal, kLimits)
-                .readElement(kTreeSpec, entry, tree);
+            soap::Deserializer(types(), encoding, kLimits).readElement(kTreeSpec, entry, tree);
             stream.finish();
         } catch (const core::Error&) {
             stream.finish();
@@ -196,14 +195,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         doc = parser.parse(text, {}, kLimits.xmlDepth);
     } catch (const soap::ResponseError& e) {
-        compareRefusals(e.what(), readStreamed(text, false));
+        compareRefusals(e.what(), readStreamed(text, false, soap::Encoding::Literal));
         return 0;
     }
     const xmlNode* entry = entryOf(doc.get());
     if (entry == nullptr)
         return 0;
     const xmlNode* root = xmlDocGetRootElement(doc.get());
-    compare(read(entry, soap::Encoding::Literal), readStreamed(text, entry != root));
-    read(entry, soap::Encoding::Soap);
+    const bool inEnvelope = entry != root;
+    compare(read(entry, soap::Encoding::Literal),
+            readStreamed(text, inEnvelope, soap::Encoding::Literal));
+    const std::string encoded = read(entry, soap::Encoding::Soap);
+    if (soap::holdsNoReference(text, {}))
+        compare(encoded, readStreamed(text, inEnvelope, soap::Encoding::Soap));
     return 0;
 }
