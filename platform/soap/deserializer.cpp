@@ -273,26 +273,29 @@ void Deserializer::readElement(const ElementSpec& spec, const StreamElement& ele
 }
 
 // Only SOAP encoding has references; a literal element's href is an attribute like another.
-template <class Element>
-void Deserializer::readAccessor(const ElementSpec& spec, const Element& element, FieldBase& field) {
-    if constexpr (std::is_same_v<Element, const xmlNode*>) {
-        if (encoding_ == Encoding::Soap) {
-            const MultiReferences::Scope value = references_.follow(element);
-            return readValue(spec, value.node(), field);
+// A stream cannot go back or ahead to the element a reference stands for: SOAP-encoded answers
+// are streamed only when they hold no reference (holdsNoReference), and one found is refused.
+template <class Element, class Read>
+void Deserializer::throughReference(const Element& accessor, Read&& read) {
+    if (encoding_ == Encoding::Soap) {
+        if constexpr (std::is_same_v<Element, const xmlNode*>) {
+            const MultiReferences::Scope value = references_.follow(accessor);
+            return read(value.node());
+        } else if (attributeOf(accessor, {}, "href")) {
+            fail(accessor, "a reference in an answer read as a stream");
         }
     }
-    readValue(spec, element, field);
+    read(accessor);
+}
+
+template <class Element>
+void Deserializer::readAccessor(const ElementSpec& spec, const Element& element, FieldBase& field) {
+    throughReference(element, [&](const Element& value) { readValue(spec, value, field); });
 }
 
 template <class Element>
 void Deserializer::appendItem(const TypeRef& item, const Element& element, ArrayField& array) {
-    if constexpr (std::is_same_v<Element, const xmlNode*>) {
-        if (encoding_ == Encoding::Soap) {
-            const MultiReferences::Scope value = references_.follow(element);
-            return readItem(item, value.node(), array);
-        }
-    }
-    readItem(item, element, array);
+    throughReference(element, [&](const Element& value) { readItem(item, value, array); });
 }
 
 template <class Element>

@@ -40,7 +40,10 @@ class Deserializer {
     void readElement(const ElementSpec& spec, const StreamElement& element, FieldBase& field);
 
   private:
-    // Through the element a reference stands for, where the encoding has references.
+    // Calls `read` with the element `accessor` stands for: the one its reference names, where
+    // the encoding has references, else itself.
+    template <class Element, class Read>
+    void throughReference(const Element& accessor, Read&& read);
     template <class Element>
     void readAccessor(const ElementSpec& spec, const Element& element, FieldBase& field);
     // Unbounded arrays are read one item per element.

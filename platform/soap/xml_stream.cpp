@@ -158,11 +158,7 @@ void XmlStream::open(std::string_view text, std::string_view charset, std::size_
     refusal_ = XmlRefusal::None;
     parserDepth_ = 0;
     maxDepth_ = maxDepth;
-    records_.clear();
-    attributes_.clear();
-    declarations_.clear();
-    storage_.clear();
-    head_ = 0;
+    dropTokens();
     current_ = nullptr;
     open_.clear();
     sawElement_ = false;
@@ -188,8 +184,7 @@ void XmlStream::fail() {
     ctxt_.reset();  // a failed parse may leave its context in any state
     fed_ = true;
     rest_ = {};
-    records_.clear();
-    head_ = 0;
+    dropTokens();
     throw ResponseError(message);
 }
 
@@ -203,6 +198,14 @@ void XmlStream::feed() {
         fail();
 }
 
+void XmlStream::dropTokens() {
+    records_.clear();
+    attributes_.clear();
+    declarations_.clear();
+    storage_.clear();
+    head_ = 0;
+}
+
 // A text token is handed out once the parser has read what follows it: until then more of it
 // may come.
 bool XmlStream::headIsReady() const {
@@ -212,13 +215,8 @@ bool XmlStream::headIsReady() const {
 }
 
 XmlStream::Token XmlStream::next() {
-    if (head_ >= records_.size()) {
-        records_.clear();
-        attributes_.clear();
-        declarations_.clear();
-        storage_.clear();
-        head_ = 0;
-    }
+    if (head_ >= records_.size())
+        dropTokens();
     current_ = nullptr;
     while (!headIsReady()) {
         if (fed_)

@@ -111,6 +111,7 @@ class XmlStream {
                                  const xmlChar* uri);
     Range store(std::string_view text);
     void refuse(XmlRefusal refusal);
+    void dropTokens();
     bool headIsReady() const;
     void feed();
     Token finished();

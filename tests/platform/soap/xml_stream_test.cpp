@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/stream_element.h"
 #include "platform/soap/xml_parser.h"
+#include "test_contracts.h"
 
 namespace {
 
@@ -192,6 +194,48 @@ TEST(XmlStream, GivesWhatAnElementHoldsAsXml) {
         ASSERT_TRUE(element.has_value());
         EXPECT_EQ(soap::innerXml(*element), c.inner);
         EXPECT_EQ(stream.next(), Token::Finished);
+    }
+}
+
+// SOAP-encoded answers are streamed when their bytes show no reference, in an encoding that
+// would show one; a reference that got past the look is refused, not followed.
+TEST(XmlStream, StreamsEncodedAnswersOnlyWhenTheyShowNoReference) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* charset;
+        bool streamed;
+    };
+    const std::vector<Case> cases = {
+        {"values in place", "<r><a>1</a></r>", "", true},
+        {"after white space and a UTF-8 mark", "\xEF\xBB\xBF\n<r/>", "", true},
+        {"ISO-8859-1", "<r>\xe9</r>", "ISO-8859-1", true},
+        {"a reference", "<r><a href=\"#i\"/></r>", "", false},
+        {"the word in a text", "<r>href</r>", "", false},
+        {"UTF-16 by its mark", std::string("\xFF\xFE<\0r\0/\0>\0", 10), "", false},
+        {"UTF-16 by the carrier", std::string("<\0r\0/\0>\0", 8), "utf-16", false},
+        {"UTF-16 without a word", std::string("<\0r\0/\0>\0", 8), "", false},
+        {"EBCDIC", "\x4C\x99\x61\x6E", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(soap::holdsNoReference(c.text, c.charset), c.streamed);
+    }
+
+    soap::TypeRegistry types;
+    soap_test::registerTestContracts(types);
+    soap::XmlStream stream;
+    stream.open("<Root><Main href=\"#p1\"/></Root>", {});
+    const auto root = soap::nextStartTag(stream);
+    ASSERT_TRUE(root.has_value());
+    const soap::ElementSpec spec{
+        "Root", {}, soap::kNillable, {soap::Kind::Object, &soap_test::Box::kClassInfo}, {}, {}};
+    soap::Object<soap_test::Box> result;
+    try {
+        soap::Deserializer(types, soap::Encoding::Soap).readElement(spec, *root, result);
+        ADD_FAILURE() << "the reference was read";
+    } catch (const soap::ResponseError& e) {
+        EXPECT_STREQ(e.what(), "Element Root/Main: a reference in an answer read as a stream");
     }
 }
 
