@@ -1,5 +1,6 @@
-// The memory it takes to read a large answer, literal and SOAP-encoded: a child process writes an
-// answer of about 61 MB, forgets what it wrote it from, and reads it as a call would. What the
+// The memory it takes to read a large answer, literal and SOAP-encoded (values in place, and as
+// multi-reference values): a child process writes an answer of about 61 MB, forgets what it
+// wrote it from, and reads it as a call would. What the
 // reading adds to the process at its peak, with the answer's own text, is reported against the
 // answer's size; the benchmark's time is the reading's.
 #include <benchmark/benchmark.h>
@@ -86,6 +87,7 @@ struct LiteralAnswer {
     }
     static const void* data(const Result& result) { return &result; }
     static std::size_t items(const Holder& holder) { return holder.get()->Objeto.size(); }
+    static std::string text(const soap::InterfaceEntry& iface, const soap::OperationInfo& op);
 };
 
 // ConsultaNotasDestinadas's answer, RPC/encoded: invoices with every property assigned.
@@ -102,8 +104,10 @@ struct EncodedAnswer {
     }
     static const void* data(const Result& result) { return &result; }
     static std::size_t items(const Holder& holder) { return holder.size(); }
+    static std::string text(const soap::InterfaceEntry& iface, const soap::OperationInfo& op);
 };
 
+// The answer our writer writes of a result that makes it about kAnswerBytes.
 template <class Answer>
 std::string largeAnswer(const soap::InterfaceEntry& iface, const soap::OperationInfo& op) {
     // One item's size first, then as many as make the answer.
@@ -120,6 +124,51 @@ std::string largeAnswer(const soap::InterfaceEntry& iface, const soap::Operation
     return answerEnvelope(iface, op, Answer::data(result));
 }
 
+std::string LiteralAnswer::text(const soap::InterfaceEntry& iface, const soap::OperationInfo& op) {
+    return largeAnswer<LiteralAnswer>(iface, op);
+}
+
+std::string EncodedAnswer::text(const soap::InterfaceEntry& iface, const soap::OperationInfo& op) {
+    return largeAnswer<EncodedAnswer>(iface, op);
+}
+
+// ConsultaNotasDestinadas's answer as toolkits that write multi-reference values send it: the
+// array and each invoice independent elements that the accessors refer to.
+struct ReferencedAnswer : EncodedAnswer {
+    static std::string text(const soap::InterfaceEntry&, const soap::OperationInfo&) {
+        std::string invoice;
+        for (const char* field :
+             {"chave", "situacao", "serie", "dtautorizacao", "dtemissao", "dtcancelamento",
+              "docdestinatario", "nomedestinatario", "cnpj", "xmldestinatario", "email"}) {
+            invoice += std::string("<") + field + " xsi:type=\"xsd:string\">Texto de exemplo</" +
+                       field + ">";
+        }
+        for (const char* field : {"nnf", "codnf", "eventos"})
+            invoice += std::string("<") + field + " xsi:type=\"xsd:int\">42</" + field + ">";
+        const std::size_t items = kAnswerBytes / (invoice.size() + 120);
+        std::string answer =
+            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:ns2=\"urn:U_SDM\">"
+            "<SOAP-ENV:Body><ns1:ConsultaNotasDestinadasResponse "
+            "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+            "xmlns:ns1=\"urn:U_SDM-ISDM\"><return href=\"#a\"/>"
+            "</ns1:ConsultaNotasDestinadasResponse><multiRef id=\"a\" SOAP-ENC:root=\"0\" "
+            "xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"ns2:NFeStruct[" +
+            std::to_string(items) + "]\">";
+        for (std::size_t i = 0; i < items; ++i)
+            answer += "<item href=\"#i" + std::to_string(i) + "\"/>";
+        answer += "</multiRef>";
+        for (std::size_t i = 0; i < items; ++i) {
+            answer += "<multiRef id=\"i" + std::to_string(i) +
+                      "\" SOAP-ENC:root=\"0\" xsi:type=\"ns2:NFeStruct\">" + invoice +
+                      "</multiRef>";
+        }
+        return answer + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    }
+};
+
 struct Measure {
     double seconds;
     double answerBytes;
@@ -131,7 +180,7 @@ Measure measureReading() {
     services::ensureBindingsRegistered();
     const soap::InterfaceEntry& iface = soap::requireInterface(Answer::kModule, Answer::kInterface);
     const soap::OperationInfo& op = *iface.findOperation(Answer::kOperation);
-    const std::string answer = largeAnswer<Answer>(iface, op);
+    const std::string answer = Answer::text(iface, op);
     malloc_trim(0);
     resetPeak();
     const std::size_t before = statusBytes("VmRSS");
@@ -192,6 +241,10 @@ BENCHMARK_TEMPLATE(BM_LargeAnswerPeakMemory, LiteralAnswer)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_LargeAnswerPeakMemory, EncodedAnswer)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_LargeAnswerPeakMemory, ReferencedAnswer)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
