@@ -184,40 +184,15 @@ bool isReferencedOnly(const Element& element) {
     throw ResponseError("The response's SOAP body is empty");
 }
 
-// The first entry of the body that is not there only to be referred to. A SOAP 1.2 envelope is
-// read for the fault it carries, as a service answers one with HTTP 500 whatever version it
-// was asked in.
-const xmlNode* bodyContent(const xmlDoc* doc) {
-    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
-    const std::string_view ns = root != nullptr ? namespaceOf(root) : "";
-    const bool soap12 = ns == kSoap12EnvelopeNamespace;
-    if (root == nullptr || localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12))
-        throwNotAnEnvelope(root ? localName(root) : "none");
-    for (const xmlNode* c = firstElement(root->children); c; c = firstElement(c->next)) {
-        if (localName(c) == "Body" && namespaceOf(c) == ns) {
-            const xmlNode* entry = firstElement(c->children);
-            // Independent elements of multi-reference values may come before the response.
-            while (entry != nullptr && isReferencedOnly(entry))
-                entry = firstElement(entry->next);
-            if (soap12 && (entry == nullptr || !isFault(entry)))
-                throwNotSoap11();
-            return entry;
-        }
-    }
-    throw ResponseError("The response envelope has no Body");
-}
-
-Encoding encodingOf(const InterfaceEntry& iface) {
-    return iface.isDocumentStyle() ? Encoding::Literal : Encoding::Soap;
-}
-
-XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
-                            const ReadLimits& limits, const xmlNode*& content) {
-    XmlDocPtr doc = parseResponse(body, charset, limits);
-    content = bodyContent(doc.get());
-    if (content == nullptr)
-        throwEmptyBody();
-    return doc;
+// The child elements of an element of a document, one a call; nullopt past the last.
+auto childrenOf(const xmlNode* node) {
+    return [next = firstElement(node->children)]() mutable -> std::optional<const xmlNode*> {
+        const xmlNode* child = next;
+        if (child == nullptr)
+            return std::nullopt;
+        next = firstElement(child->next);
+        return child;
+    };
 }
 
 // The next child element of the element open at `depth`, past whatever of the current child was
@@ -237,6 +212,56 @@ std::optional<StreamElement> nextChild(XmlStream& stream, std::size_t depth) {
     }
 }
 
+// The same of the element whose start tag a stream has just read, as the stream reads on.
+auto childrenOf(const StreamElement& element) {
+    return [element] { return nextChild(*element.stream, element.depth); };
+}
+
+// The first entry of the envelope's body that is not there only to be referred to; nullopt when
+// the body holds none. A SOAP 1.2 envelope is read for the fault it carries, as a service
+// answers one with HTTP 500 whatever version it was asked in.
+template <class Element>
+std::optional<Element> envelopeContent(const Element& root) {
+    const std::string_view ns = namespaceOf(root);
+    const bool soap12 = ns == kSoap12EnvelopeNamespace;
+    if (localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12))
+        throwNotAnEnvelope(localName(root));
+    auto children = childrenOf(root);
+    while (const auto child = children()) {
+        if (localName(*child) != "Body" || namespaceOf(*child) != ns)
+            continue;
+        auto entries = childrenOf(*child);
+        auto entry = entries();
+        // Independent elements of multi-reference values may come before the response.
+        while (entry && isReferencedOnly(*entry))
+            entry = entries();
+        if (soap12 && (!entry || !isFault(*entry)))
+            throwNotSoap11();
+        return entry;
+    }
+    throw ResponseError("The response envelope has no Body");
+}
+
+const xmlNode* bodyContent(const xmlDoc* doc) {
+    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
+    if (root == nullptr)
+        throwNotAnEnvelope("none");
+    return envelopeContent(root).value_or(nullptr);
+}
+
+Encoding encodingOf(const InterfaceEntry& iface) {
+    return iface.isDocumentStyle() ? Encoding::Literal : Encoding::Soap;
+}
+
+XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
+                            const ReadLimits& limits, const xmlNode*& content) {
+    XmlDocPtr doc = parseResponse(body, charset, limits);
+    content = bodyContent(doc.get());
+    if (content == nullptr)
+        throwEmptyBody();
+    return doc;
+}
+
 StreamElement streamedRoot(XmlStream& stream) {
     const auto root = nextStartTag(stream);
     if (!root)
@@ -244,26 +269,12 @@ StreamElement streamedRoot(XmlStream& stream) {
     return *root;
 }
 
-// The stream at the start tag of the body's first entry, as bodyContent finds it in a document.
+// The stream at the start tag of the body's first entry.
 StreamElement streamedBodyContent(XmlStream& stream) {
-    const StreamElement root = streamedRoot(stream);
-    const std::string_view ns = namespaceOf(root);
-    const bool soap12 = ns == kSoap12EnvelopeNamespace;
-    if (localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12))
-        throwNotAnEnvelope(localName(root));
-    while (const auto child = nextChild(stream, root.depth)) {
-        if (localName(*child) != "Body" || namespaceOf(*child) != ns)
-            continue;
-        auto entry = nextChild(stream, child->depth);
-        while (entry && isReferencedOnly(*entry))
-            entry = nextChild(stream, child->depth);
-        if (soap12 && (!entry || !isFault(*entry)))
-            throwNotSoap11();
-        if (!entry)
-            throwEmptyBody();
-        return *entry;
-    }
-    throw ResponseError("The response envelope has no Body");
+    const auto entry = envelopeContent(streamedRoot(stream));
+    if (!entry)
+        throwEmptyBody();
+    return *entry;
 }
 
 // Reads a message from the thread's stream with `read`. When the reading fails, the rest of the
