@@ -15,6 +15,41 @@ enum class XmlRefusal { None, DocumentType, TooDeep };
 
 std::string refusalText(XmlRefusal refusal, std::size_t maxDepth);
 
+// A reader's checks on one message as its parser reads it, from the parser's callbacks: how
+// deep the elements are, and what was refused. The parser stops at the first refusal.
+class XmlGuard {
+  public:
+    void start(std::size_t maxDepth) {
+        refusal_ = XmlRefusal::None;
+        depth_ = 0;
+        maxDepth_ = maxDepth;
+    }
+    // SOAP forbids a document type declaration in a message. Refused as soon as it starts,
+    // before its internal subset is read, so that no entity it declares is ever defined or
+    // expanded.
+    void refuseDocumentType(void* ctxt) { refuse(ctxt, XmlRefusal::DocumentType); }
+    // Whether an element that starts now is within the bound; past it the parser stops.
+    bool enterElement(void* ctxt) {
+        if (++depth_ <= maxDepth_)
+            return true;
+        refuse(ctxt, XmlRefusal::TooDeep);
+        return false;
+    }
+    void leaveElement() { --depth_; }
+    bool refused() const { return refusal_ != XmlRefusal::None; }
+    std::string refusal() const { return refusalText(refusal_, maxDepth_); }
+
+  private:
+    void refuse(void* ctxt, XmlRefusal refusal) {
+        refusal_ = refusal;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctxt));
+    }
+
+    XmlRefusal refusal_ = XmlRefusal::None;
+    std::size_t depth_ = 0;
+    std::size_t maxDepth_ = 0;
+};
+
 // "The response is not well-formed XML: " and the parser's own account of the fault.
 std::string notWellFormedText(xmlParserCtxt& ctxt);
 

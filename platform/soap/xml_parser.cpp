@@ -15,31 +15,23 @@ XmlParser& XmlParser::of(void* context) {
     return *static_cast<XmlParser*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-// SOAP forbids a document type declaration in a message. Refused as soon as it starts, before
-// its internal subset is read, so that no entity it declares is ever defined or expanded.
 void XmlParser::onDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    of(context).refuse(XmlRefusal::DocumentType);
+    of(context).guard_.refuseDocumentType(context);
 }
 
 void XmlParser::onStartElement(void* context, const xmlChar* localname, const xmlChar* prefix,
                                const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
                                int attributeCount, int defaultedCount, const xmlChar** attributes) {
-    XmlParser& parser = of(context);
-    if (++parser.depth_ > parser.maxDepth_)
-        return parser.refuse(XmlRefusal::TooDeep);
+    if (!of(context).guard_.enterElement(context))
+        return;
     xmlSAX2StartElementNs(context, localname, prefix, uri, namespaceCount, namespaces,
                           attributeCount, defaultedCount, attributes);
 }
 
 void XmlParser::onEndElement(void* context, const xmlChar* localname, const xmlChar* prefix,
                              const xmlChar* uri) {
-    --of(context).depth_;
+    of(context).guard_.leaveElement();
     xmlSAX2EndElementNs(context, localname, prefix, uri);
-}
-
-void XmlParser::refuse(XmlRefusal refusal) {
-    refusal_ = refusal;
-    xmlStopParser(ctxt_.get());
 }
 
 xmlParserCtxt& XmlParser::context() {
@@ -61,9 +53,7 @@ XmlDocPtr XmlParser::parse(std::string_view text, std::string_view charset, std:
     if (!fitsTheParser(text))
         throw ResponseError("The response is too large to read");
     xmlParserCtxt& ctxt = context();
-    refusal_ = XmlRefusal::None;
-    depth_ = 0;
-    maxDepth_ = maxDepth;
+    guard_.start(maxDepth);
     // The documents are only read, so short texts may be kept inside their nodes. The whole
     // text goes to the parser that XmlStream feeds a slice at a time, so that both refuse the
     // same texts with the same words.
@@ -72,10 +62,9 @@ XmlDocPtr XmlParser::parse(std::string_view text, std::string_view charset, std:
         xmlParseChunk(&ctxt, rest.data(), static_cast<int>(rest.size()), 1);
     XmlDocPtr doc(ctxt.myDoc);
     ctxt.myDoc = nullptr;
-    if (doc != nullptr && !foundFault(ctxt) && refusal_ == XmlRefusal::None)
+    if (doc != nullptr && !foundFault(ctxt) && !guard_.refused())
         return doc;
-    const std::string message =
-        refusal_ != XmlRefusal::None ? refusalText(refusal_, maxDepth_) : notWellFormedText(ctxt);
+    const std::string message = guard_.refused() ? guard_.refusal() : notWellFormedText(ctxt);
     doc.reset();
     ctxt_.reset();  // a failed parse may leave its context in any state
     throw ResponseError(message);

@@ -53,12 +53,9 @@ class XmlParser {
     static XmlParser& of(void* context);
 
     xmlParserCtxt& context();
-    void refuse(XmlRefusal refusal);
 
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt_;
-    XmlRefusal refusal_ = XmlRefusal::None;
-    std::size_t depth_ = 0;
-    std::size_t maxDepth_ = ReadLimits::kDefaultXmlDepth;
+    XmlGuard guard_;
 };
 
 // The calling thread's parser.

@@ -39,17 +39,16 @@ XmlStream& XmlStream::of(void* context) {
     return *static_cast<XmlStream*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
 
-// Refused as soon as it starts, before its internal subset is read, as XmlParser does.
 void XmlStream::onDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-    of(context).refuse(XmlRefusal::DocumentType);
+    of(context).guard_.refuseDocumentType(context);
 }
 
 void XmlStream::onStartElement(void* context, const xmlChar* localname, const xmlChar* prefix,
                                const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
                                int attributeCount, int, const xmlChar** attributes) {
     XmlStream& stream = of(context);
-    if (++stream.parserDepth_ > stream.maxDepth_)
-        return stream.refuse(XmlRefusal::TooDeep);
+    if (!stream.guard_.enterElement(context))
+        return;
     Record record{Token::StartTag,
                   {stream.qualifiedName(localname, prefix, uri), uri, uri ? prefix : nullptr}};
     record.declarations = {static_cast<std::uint32_t>(stream.declarations_.size()),
@@ -76,7 +75,7 @@ void XmlStream::onStartElement(void* context, const xmlChar* localname, const xm
 
 void XmlStream::onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     XmlStream& stream = of(context);
-    --stream.parserDepth_;
+    stream.guard_.leaveElement();
     stream.records_.push_back({Token::EndTag, {}, {}, {}, {}});
 }
 
@@ -126,11 +125,6 @@ std::string_view XmlStream::stored(Range range) const {
     return std::string_view(storage_).substr(range.begin, range.size);
 }
 
-void XmlStream::refuse(XmlRefusal refusal) {
-    refusal_ = refusal;
-    xmlStopParser(ctxt_.get());
-}
-
 xmlParserCtxt& XmlStream::context() {
     if (ctxt_ && xmlDictSize(ctxt_->dict) > static_cast<int>(XmlParser::kMaxKeptNames))
         ctxt_.reset();
@@ -155,9 +149,7 @@ void XmlStream::open(std::string_view text, std::string_view charset, std::size_
     if (!fitsTheParser(text))
         throw ResponseError("The response is too large to read");
     xmlParserCtxt& ctxt = context();
-    refusal_ = XmlRefusal::None;
-    parserDepth_ = 0;
-    maxDepth_ = maxDepth;
+    guard_.start(maxDepth);
     dropTokens();
     current_ = nullptr;
     open_.clear();
@@ -179,8 +171,7 @@ XmlStream::Token XmlStream::finished() {
 
 void XmlStream::fail() {
     failed_ = true;
-    const std::string message =
-        refusal_ != XmlRefusal::None ? refusalText(refusal_, maxDepth_) : notWellFormedText(*ctxt_);
+    const std::string message = guard_.refused() ? guard_.refusal() : notWellFormedText(*ctxt_);
     ctxt_.reset();  // a failed parse may leave its context in any state
     fed_ = true;
     rest_ = {};
@@ -194,7 +185,7 @@ void XmlStream::feed() {
     xmlParseChunk(ctxt_.get(), rest_.data(), static_cast<int>(size), last ? 1 : 0);
     rest_.remove_prefix(size);
     fed_ = last;
-    if (refusal_ != XmlRefusal::None || foundFault(*ctxt_))
+    if (guard_.refused() || foundFault(*ctxt_))
         fail();
 }
 

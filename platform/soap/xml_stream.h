@@ -110,7 +110,6 @@ class XmlStream {
     const xmlChar* qualifiedName(const xmlChar* localName, const xmlChar* prefix,
                                  const xmlChar* uri);
     Range store(std::string_view text);
-    void refuse(XmlRefusal refusal);
     void dropTokens();
     bool headIsReady() const;
     void feed();
@@ -121,9 +120,7 @@ class XmlStream {
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt_;
     std::string_view rest_;
     bool fed_ = false;  // the whole text is with the parser
-    XmlRefusal refusal_ = XmlRefusal::None;
-    std::size_t parserDepth_ = 0;
-    std::size_t maxDepth_ = ReadLimits::kDefaultXmlDepth;
+    XmlGuard guard_;
     // Tokens the parser has read and the stream not yet handed out, from head_ on.
     std::vector<Record> records_;
     std::vector<Attribute> attributes_;
