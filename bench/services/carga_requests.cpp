@@ -11,6 +11,6 @@ std::string sampleAdicionarCargaRequest(int depth) {
 }
 
 std::string rewrittenAdicionarCargaRequest(std::string_view envelope) {
-    soap::XmlParser parser;
-    return adicionarCargaRequest(*readAdicionarCargaRequest(envelope, parser));
+    soap::XmlStream stream;
+    return adicionarCargaRequest(*readAdicionarCargaRequest(envelope, stream));
 }

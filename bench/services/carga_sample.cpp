@@ -1,14 +1,13 @@
 #include "carga_sample.h"
 
-#include <libxml/tree.h>
-
 #include <stdexcept>
 #include <type_traits>
 
 #include "platform/soap/deserializer.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/scalar_kinds.h"
-#include "platform/soap/xml_parser.h"
+#include "platform/soap/stream_element.h"
+#include "platform/soap/xml_stream.h"
 #include "services/bindings.h"
 
 namespace {
@@ -116,15 +115,17 @@ std::string adicionarCargaRequest(const CargaIntegracao2& carga) {
 }
 
 std::unique_ptr<CargaIntegracao2> readAdicionarCargaRequest(std::string_view envelope,
-                                                            soap::XmlParser& parser) {
-    const soap::XmlDocPtr doc = parser.parse(envelope, {});
-    const xmlNode* body = xmlDocGetRootElement(doc.get())->children;
-    const xmlNode* param =
-        body != nullptr && body->children != nullptr ? body->children->children : nullptr;
-    if (param == nullptr || param->type != XML_ELEMENT_NODE)
-        throw std::runtime_error("the message is not an AdicionarCarga request with a load");
+                                                            soap::XmlStream& stream) {
+    // Envelope, Body, AdicionarCarga and the load, each the first element in the one before.
+    stream.open(envelope, {});
+    for (int level = 0; level < 4; ++level) {
+        if (!soap::nextStartTag(stream))
+            throw std::runtime_error("the message is not an AdicionarCarga request with a load");
+    }
     soap::Object<CargaIntegracao2> carga;
-    soap::Deserializer(soap::typeRegistry()).readElement(adicionarCarga().param, param, carga);
+    soap::Deserializer(soap::typeRegistry())
+        .readElement(adicionarCarga().param, soap::StreamElement::atStartTag(stream), carga);
+    stream.finish();
     if (carga.get() == nullptr)
         throw std::runtime_error("the request's load is nil");
     return carga.release();

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/soap/remotable.h"
-#include "platform/soap/xml_parser.h"
+#include "platform/soap/xml_stream.h"
 #include "services/WSCargas.h"
 
 using services::WSCargas::CargaIntegracao2;
@@ -19,4 +19,4 @@ std::string adicionarCargaRequest(const CargaIntegracao2& carga);
 // The load that an AdicionarCarga request envelope carries, whoever wrote it; raises on a
 // message that is not such a request.
 std::unique_ptr<CargaIntegracao2> readAdicionarCargaRequest(std::string_view envelope,
-                                                            soap::XmlParser& parser);
+                                                            soap::XmlStream& stream);

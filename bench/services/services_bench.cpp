@@ -10,6 +10,7 @@
 #include "carga_sample.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
+#include "platform/soap/xml_stream.h"
 #include "services/bindings.h"
 
 namespace {
@@ -68,11 +69,11 @@ void BM_CargaIntegracao2RoundTrip(benchmark::State& state) {
     services::ensureBindingsRegistered();
     CargaIntegracao2 carga;
     fillEveryProperty(carga, static_cast<int>(state.range(0)));
-    soap::XmlParser parser;
+    soap::XmlStream stream;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string envelope = adicionarCargaRequest(carga);
-        const auto back = readAdicionarCargaRequest(envelope, parser);
+        const auto back = readAdicionarCargaRequest(envelope, stream);
         if (!back->NumeroCarga.assigned())
             throw std::runtime_error("round trip lost data");
         bytes = envelope.size();
@@ -82,11 +83,12 @@ void BM_CargaIntegracao2RoundTrip(benchmark::State& state) {
     state.counters["round_trips_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CargaIntegracao2RoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CargaIntegracao2RoundTrip)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// An answer nested a million elements deep (7 MB), refused by the parser at its depth bound:
-// the time it takes from the text to the error.
-void BM_MillionDeepAnswerRefused(benchmark::State& state) {
+// An answer nested a million elements deep (7 MB), refused at the readers' depth bound: the time
+// it takes from the text to the error, read into a document (SOAP-encoded answers) and as a
+// stream (literal ones).
+std::string millionDeepAnswer() {
     constexpr std::size_t kDepth = 1'000'000;
     std::string answer =
         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
@@ -97,17 +99,34 @@ void BM_MillionDeepAnswerRefused(benchmark::State& state) {
     for (std::size_t i = 0; i < kDepth; ++i)
         answer += "</n>";
     answer += "</s:Body></s:Envelope>";
-    soap::XmlParser parser;
+    return answer;
+}
+
+void readIntoDocument(std::string_view answer) {
+    static soap::XmlParser parser;
+    parser.parse(answer, {});
+}
+
+void readAsStream(std::string_view answer) {
+    static soap::XmlStream stream;
+    stream.open(answer, {});
+    stream.finish();
+}
+
+void BM_MillionDeepAnswerRefused(benchmark::State& state, void (*read)(std::string_view)) {
+    const std::string answer = millionDeepAnswer();
     for (auto _ : state) {
         try {
-            parser.parse(answer, {});
+            read(answer);
             throw std::runtime_error("the deep answer was read");
         } catch (const soap::ResponseError&) {
         }
     }
     state.counters["answer_bytes"] = static_cast<double>(answer.size());
 }
-BENCHMARK(BM_MillionDeepAnswerRefused)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionDeepAnswerRefused, Document, readIntoDocument)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionDeepAnswerRefused, Stream, readAsStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

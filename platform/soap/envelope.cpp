@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "platform/core/ascii_case.h"
 #include "platform/core/percent_encoding.h"
 #include "platform/soap/deserializer.h"
 #include "platform/soap/errors.h"
 #include "platform/soap/xml_parser.h"
+#include "platform/soap/xml_stream.h"
 
 namespace soap {
 
@@ -140,7 +142,8 @@ XmlDocPtr parseResponse(std::string_view body, std::string_view charset, const R
     return threadXmlParser().parse(body, charset, limits.xmlDepth);
 }
 
-bool isFault(const xmlNode* content) {
+template <class Element>
+bool isFault(const Element& content) {
     const std::string_view ns = namespaceOf(content);
     return localName(content) == "Fault" &&
            (ns == kEnvelopeNamespace || ns == kSoap12EnvelopeNamespace);
@@ -162,39 +165,88 @@ bool isFault(const xmlNode* content) {
 }
 
 // An element that SOAP encoding marks as no root of the message: it is there to be referred to.
-bool isReferencedOnly(const xmlNode* node) {
-    xmlChar* root = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("root"),
-                                 reinterpret_cast<const xmlChar*>(kEncodingNamespace.data()));
-    const bool notRoot = root != nullptr && std::string_view(reinterpret_cast<char*>(root)) == "0";
-    xmlFree(root);
-    return notRoot;
+template <class Element>
+bool isReferencedOnly(const Element& element) {
+    return attributeOf(element, kEncodingNamespace, "root") == "0";
 }
 
-// The first entry of the body that is not there only to be referred to. A SOAP 1.2 envelope is
-// read for the fault it carries, as a service answers one with HTTP 500 whatever version it
-// was asked in.
-const xmlNode* bodyContent(const xmlDoc* doc) {
-    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
-    const std::string_view ns = root != nullptr ? namespaceOf(root) : "";
-    const bool soap12 = ns == kSoap12EnvelopeNamespace;
-    if (root == nullptr || localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12)) {
-        throw ResponseError("The response is not a SOAP 1.1 envelope (root element " +
-                            std::string(root ? localName(root) : "none") + ")");
-    }
-    for (const xmlNode* c = firstElement(root->children); c; c = firstElement(c->next)) {
-        if (localName(c) == "Body" && namespaceOf(c) == ns) {
-            const xmlNode* entry = firstElement(c->children);
-            // Independent elements of multi-reference values may come before the response.
-            while (entry != nullptr && isReferencedOnly(entry))
-                entry = firstElement(entry->next);
-            if (soap12 && (entry == nullptr || !isFault(entry))) {
-                throw ResponseError(
-                    "The response is a SOAP 1.2 envelope without a fault; SOAP 1.1 was expected");
-            }
-            return entry;
+[[noreturn]] void throwNotAnEnvelope(std::string_view rootName) {
+    throw ResponseError("The response is not a SOAP 1.1 envelope (root element " +
+                        std::string(rootName) + ")");
+}
+
+[[noreturn]] void throwNotSoap11() {
+    throw ResponseError(
+        "The response is a SOAP 1.2 envelope without a fault; SOAP 1.1 was expected");
+}
+
+[[noreturn]] void throwEmptyBody() {
+    throw ResponseError("The response's SOAP body is empty");
+}
+
+// The child elements of an element of a document, one a call; nullopt past the last.
+auto childrenOf(const xmlNode* node) {
+    return [next = firstElement(node->children)]() mutable -> std::optional<const xmlNode*> {
+        const xmlNode* child = next;
+        if (child == nullptr)
+            return std::nullopt;
+        next = firstElement(child->next);
+        return child;
+    };
+}
+
+// The next child element of the element open at `depth`, past whatever of the current child was
+// left unread; nullopt at the element's end.
+std::optional<StreamElement> nextChild(XmlStream& stream, std::size_t depth) {
+    for (;;) {
+        stream.skipToEndOf(depth + 1);
+        switch (stream.next()) {
+            case XmlStream::Token::StartTag:
+                return StreamElement::atStartTag(stream);
+            case XmlStream::Token::Text:
+                continue;
+            case XmlStream::Token::EndTag:
+            case XmlStream::Token::Finished:
+                return std::nullopt;
         }
     }
+}
+
+// The same of the element whose start tag a stream has just read, as the stream reads on.
+auto childrenOf(const StreamElement& element) {
+    return [element] { return nextChild(*element.stream, element.depth); };
+}
+
+// The first entry of the envelope's body that is not there only to be referred to; nullopt when
+// the body holds none. A SOAP 1.2 envelope is read for the fault it carries, as a service
+// answers one with HTTP 500 whatever version it was asked in.
+template <class Element>
+std::optional<Element> envelopeContent(const Element& root) {
+    const std::string_view ns = namespaceOf(root);
+    const bool soap12 = ns == kSoap12EnvelopeNamespace;
+    if (localName(root) != "Envelope" || (ns != kEnvelopeNamespace && !soap12))
+        throwNotAnEnvelope(localName(root));
+    auto children = childrenOf(root);
+    while (const auto child = children()) {
+        if (localName(*child) != "Body" || namespaceOf(*child) != ns)
+            continue;
+        auto entries = childrenOf(*child);
+        auto entry = entries();
+        // Independent elements of multi-reference values may come before the response.
+        while (entry && isReferencedOnly(*entry))
+            entry = entries();
+        if (soap12 && (!entry || !isFault(*entry)))
+            throwNotSoap11();
+        return entry;
+    }
     throw ResponseError("The response envelope has no Body");
+}
+
+const xmlNode* bodyContent(const xmlDoc* doc) {
+    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(doc));
+    if (root == nullptr)
+        throwNotAnEnvelope("none");
+    return envelopeContent(root).value_or(nullptr);
 }
 
 Encoding encodingOf(const InterfaceEntry& iface) {
@@ -206,8 +258,80 @@ XmlDocPtr parseEnvelopeBody(std::string_view body, std::string_view charset,
     XmlDocPtr doc = parseResponse(body, charset, limits);
     content = bodyContent(doc.get());
     if (content == nullptr)
-        throw ResponseError("The response's SOAP body is empty");
+        throwEmptyBody();
     return doc;
+}
+
+StreamElement streamedRoot(XmlStream& stream) {
+    const auto root = nextStartTag(stream);
+    if (!root)
+        throw ResponseError("The response holds no element");  // the parser refuses it first
+    return *root;
+}
+
+// The stream at the start tag of the body's first entry.
+StreamElement streamedBodyContent(XmlStream& stream) {
+    const auto entry = envelopeContent(streamedRoot(stream));
+    if (!entry)
+        throwEmptyBody();
+    return *entry;
+}
+
+// Reads a message from the thread's stream with `read`. When the reading fails, the rest of the
+// message is read before the failure is reported: a message that is not well-formed, or that
+// nests too deep, further on is refused for that, as it is when read into a document.
+template <class Read>
+void readStreamed(std::string_view body, std::string_view charset, const ReadLimits& limits,
+                  Read&& read) {
+    XmlStream& stream = threadXmlStream();
+    try {
+        stream.open(body, charset, limits.xmlDepth);
+        read(stream);
+        stream.finish();
+    } catch (const ResponseError&) {
+        stream.finish();
+        throw;
+    }
+}
+
+template <class Element>
+void readResponseContent(const InterfaceEntry& iface, const OperationInfo& op,
+                         const Element& content, FieldBase* result,
+                         std::span<const ReceivedParam> received, const TypeRegistry& types,
+                         const ReadLimits& limits) {
+    const std::string wrapper = std::string(op.name) + "Response";
+    if (localName(content) != wrapper ||
+        (iface.isDocumentStyle() && namespaceOf(content) != iface.ns)) {
+        throw ResponseError("Element " + elementPath(content) + ": unexpected in the SOAP body, " +
+                            "expected " + wrapper);
+    }
+    std::string returnName;
+    const ElementSpec resultSpec = returnSpec(iface, op, types, returnName);
+    Deserializer reader(types, encodingOf(iface), limits);
+    bool seenResult = false;
+    forEachChild(
+        content, [] {},
+        [&](const Element& c) {
+            const auto param =
+                std::find_if(received.begin(), received.end(), [&](const ReceivedParam& r) {
+                    return op.params[r.paramIndex].name == localName(c);
+                });
+            if (param != received.end()) {
+                const ElementSpec spec = paramSpec(iface, op, op.params[param->paramIndex], types);
+                reader.readElement(spec, c, *param->holder);
+                return;
+            }
+            // RPC style: the first accessor that is not a parameter is the return value.
+            const bool isResult = iface.isDocumentStyle() ? localName(c) == resultSpec.name &&
+                                                                namespaceOf(c) == resultSpec.ns
+                                                          : !seenResult;
+            if (!isResult || result == nullptr || seenResult) {
+                throw ResponseError("Element " + elementPath(c) + ": unknown element in " +
+                                    wrapper);
+            }
+            seenResult = true;
+            reader.readElement(resultSpec, c, *result);
+        });
 }
 
 }  // namespace
@@ -298,59 +422,45 @@ std::string buildRequestEnvelope(const InterfaceEntry& iface, const OperationInf
     return transcode(text, encoding);
 }
 
+// Answers are read as they stream in; SOAP-encoded ones that may hold references into a
+// document, where the elements the references stand for can be found wherever they are.
 void readResponseEnvelope(const InterfaceEntry& iface, const OperationInfo& op,
                           std::string_view body, std::string_view charset, int httpStatus,
                           FieldBase* result, std::span<const ReceivedParam> received,
                           const TypeRegistry& types, const ReadLimits& limits) {
-    const xmlNode* content = nullptr;
-    const XmlDocPtr doc = parseEnvelopeBody(body, charset, limits, content);
-    if (isFault(content))
-        throwFault(content, httpStatus);
-    const std::string wrapper = std::string(op.name) + "Response";
-    if (localName(content) != wrapper ||
-        (iface.isDocumentStyle() && namespaceOf(content) != iface.ns)) {
-        throw ResponseError("Element " + elementPath(content) + ": unexpected in the SOAP body, " +
-                            "expected " + wrapper);
+    if (encodingOf(iface) == Encoding::Soap && !holdsNoReference(body, charset)) {
+        const xmlNode* content = nullptr;
+        const XmlDocPtr doc = parseEnvelopeBody(body, charset, limits, content);
+        if (isFault(content))
+            throwFault(content, httpStatus);
+        return readResponseContent(iface, op, content, result, received, types, limits);
     }
-    std::string returnName;
-    const ElementSpec resultSpec = returnSpec(iface, op, types, returnName);
-    Deserializer reader(types, encodingOf(iface), limits);
-    bool seenResult = false;
-    for (const xmlNode* c = firstElement(content->children); c; c = firstElement(c->next)) {
-        const auto param = std::find_if(
-            received.begin(), received.end(),
-            [&](const ReceivedParam& r) { return op.params[r.paramIndex].name == localName(c); });
-        if (param != received.end()) {
-            const ElementSpec spec = paramSpec(iface, op, op.params[param->paramIndex], types);
-            reader.readElement(spec, c, *param->holder);
-            continue;
+    readStreamed(body, charset, limits, [&](XmlStream& stream) {
+        const StreamElement content = streamedBodyContent(stream);
+        if (isFault(content)) {
+            // Faults are small, and their detail is handed over whole: read from a document.
+            const xmlNode* fault = nullptr;
+            const XmlDocPtr doc = parseEnvelopeBody(body, charset, limits, fault);
+            throwFault(fault, httpStatus);
         }
-        // RPC style: the first accessor that is not a parameter is the return value.
-        const bool isResult = iface.isDocumentStyle() ? localName(c) == resultSpec.name &&
-                                                            namespaceOf(c) == resultSpec.ns
-                                                      : !seenResult;
-        if (!isResult || result == nullptr || seenResult) {
-            throw ResponseError("Element " + elementPath(c) + ": unknown element in " + wrapper);
-        }
-        seenResult = true;
-        reader.readElement(resultSpec, c, *result);
-    }
+        readResponseContent(iface, op, content, result, received, types, limits);
+    });
 }
 
 void readPlainResponse(const InterfaceEntry& iface, const OperationInfo& op, std::string_view body,
                        std::string_view charset, FieldBase* result, const TypeRegistry& types,
                        const ReadLimits& limits) {
-    const XmlDocPtr doc = parseResponse(body, charset, limits);
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (result == nullptr)
-        return;
-    if (root == nullptr || namespaceOf(root) != iface.ns) {
-        throw ResponseError("The answer's root element " +
-                            std::string(root ? localName(root) : "(none)") +
-                            " is not in namespace " + iface.ns);
-    }
-    const ElementSpec spec{localName(root), iface.ns, kNillable, op.result, {}, {}};
-    Deserializer(types, Encoding::Literal, limits).readElement(spec, root, *result);
+    readStreamed(body, charset, limits, [&](XmlStream& stream) {
+        const StreamElement root = streamedRoot(stream);
+        if (result == nullptr)
+            return;
+        if (namespaceOf(root) != iface.ns) {
+            throw ResponseError("The answer's root element " + std::string(localName(root)) +
+                                " is not in namespace " + iface.ns);
+        }
+        const ElementSpec spec{localName(root), iface.ns, kNillable, op.result, {}, {}};
+        Deserializer(types, Encoding::Literal, limits).readElement(spec, root, *result);
+    });
 }
 
 std::string formFields(const OperationInfo& op, std::span<const ValueRef> args) {

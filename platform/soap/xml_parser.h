@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/soap/read_limits.h"
+#include "platform/soap/xml_input_checks.h"
 
 namespace soap {
 
@@ -43,8 +44,6 @@ class XmlParser {
         void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
     };
 
-    enum class Refusal { None, DocumentType, TooDeep };
-
     static void onDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*);
     static void onStartElement(void* context, const xmlChar* localname, const xmlChar* prefix,
                                const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
@@ -54,13 +53,9 @@ class XmlParser {
     static XmlParser& of(void* context);
 
     xmlParserCtxt& context();
-    void refuse(Refusal refusal);
-    std::string refusalText() const;
 
     std::unique_ptr<xmlParserCtxt, ContextFree> ctxt_;
-    Refusal refusal_ = Refusal::None;
-    std::size_t depth_ = 0;
-    std::size_t maxDepth_ = ReadLimits::kDefaultXmlDepth;
+    XmlGuard guard_;
 };
 
 // The calling thread's parser.

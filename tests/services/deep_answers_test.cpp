@@ -1,8 +1,8 @@
 // Answers nested past what any service sends, as a hostile peer or a broken one could write
 // them: through a recursive contract (a border's other side has its own other side), and as
-// plain elements anywhere in the message, literal and SOAP-encoded. (References chained one to
-// the next: ServiceStyles.) Each ends its call with a
-// ResponseError; none may take the reader past its stack.
+// plain elements anywhere in the message, literal and SOAP-encoded, with references and without.
+// (References chained one to the next: ServiceStyles.) Each ends its call with a ResponseError;
+// none may take the reader past its stack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,6 +153,41 @@ TEST_F(DeepAnswers, EncodedReferencesBesideDeepElements) {
         LocalService service(kEncodedStart + deep + "</soapenv:Body></soapenv:Envelope>");
         soap::HttpRio rio(service.url());
         rio.setReadLimits({soap::ReadLimits::kDefaultNesting, c.xmlDepthLimit});
+        try {
+            const auto found = services::WS_CEP::ISDMCep(rio).ConsultaCep("hash", "01001", "");
+            EXPECT_TRUE(c.read);
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found[0]->cep.value(), "01001000");
+        } catch (const soap::ResponseError& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_STREQ(e.what(), "The response nests its elements more than 1024 levels deep");
+        }
+    }
+}
+
+// An RPC/encoded answer that holds its values in place, no reference among them, is read as it
+// streams in: elements the contract does not know nest up to the element bound and no further,
+// and the first level too many ends the reading, however deep the answer goes.
+TEST_F(DeepAnswers, EncodedAnswersWithoutReferencesAreBoundedAsTheyStream) {
+    struct Case {
+        std::size_t depth;
+        bool read;
+    };
+    const Case cases[] = {{1'000, true}, {1'100, false}, {1'000'000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.depth) + " levels");
+        const std::string answer =
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\"><soapenv:Body>"
+            "<ns1:ConsultaCepResponse soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/"
+            "encoding/\" xmlns:ns1=\"urn:U_SDM-ISDMCep\"><ConsultaCepReturn "
+            "xsi:type=\"soapenc:Array\"><item><cep>01001000</cep><extra>" +
+            repeated("<d>", c.depth) + repeated("</d>", c.depth) +
+            "</extra></item></ConsultaCepReturn></ns1:ConsultaCepResponse>"
+            "</soapenv:Body></soapenv:Envelope>";
+        LocalService service(answer);
+        soap::HttpRio rio(service.url());
         try {
             const auto found = services::WS_CEP::ISDMCep(rio).ConsultaCep("hash", "01001", "");
             EXPECT_TRUE(c.read);
