@@ -1,5 +1,6 @@
 // The order query's grid over 50,000 order rows and 250,000 lines: building it on open lists
-// until it shows, and expanding one order, which builds that order's detail view and shows it.
+// until it shows, expanding one order until its lines are painted, and a keystroke in the
+// filter row until the rows left are painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -117,7 +118,41 @@ void BM_ExpandOneOrderOffScreen(benchmark::State& state) {
     expandOneOrder(state, false);
 }
 
+// One keystroke in the filter row: the rows filtered anew and painted. Alternates between a
+// part of a client's name and a comparison on the value, so that each keystroke changes what
+// is shown.
+void BM_FilterKeystroke(benchmark::State& state) {
+    grid::Grid grid;
+    buildGrid(grid);
+    grid.resize(1200, 800);
+    grid.show();
+    QApplication::processEvents();
+    grid::TableView& orders = grid.masterView();
+    const size_t client = *orders.columnIndex("DTVPedidoRAZAO_SOCIAL_CLIENTE");
+    const size_t value = *orders.columnIndex("DTVPedidoVALOR_TOTAL");
+    size_t shown = 0;
+    bool text = false;
+    for (auto _ : state) {
+        text = !text;
+        if (text) {
+            orders.setFilterText(client, "ltda");
+        } else {
+            orders.setFilterText(client, "");
+            orders.setFilterText(value, "> 1.000");
+        }
+        grid.treeView().viewport()->repaint();
+        state.PauseTiming();
+        shown = grid.masterModel().tree().records().size();
+        if (!text) {
+            orders.setFilterText(value, "");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows_left"] = static_cast<double>(shown);
+}
+
 BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstExpandAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpandOneOrderInView)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ExpandOneOrderOffScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
