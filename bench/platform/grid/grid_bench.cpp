@@ -118,9 +118,8 @@ void BM_ExpandOneOrderOffScreen(benchmark::State& state) {
     expandOneOrder(state, false);
 }
 
-// One keystroke in the filter row: the rows filtered anew and painted. Alternates between a
-// part of a client's name and a comparison on the value, so that each keystroke changes what
-// is shown.
+// One keystroke in the filter row: the rows filtered anew and painted. A part of a client's
+// name is typed and taken back by turns, so that each keystroke changes what is shown.
 void BM_FilterKeystroke(benchmark::State& state) {
     grid::Grid grid;
     buildGrid(grid);
@@ -129,24 +128,13 @@ void BM_FilterKeystroke(benchmark::State& state) {
     QApplication::processEvents();
     grid::TableView& orders = grid.masterView();
     const size_t client = *orders.columnIndex("DTVPedidoRAZAO_SOCIAL_CLIENTE");
-    const size_t value = *orders.columnIndex("DTVPedidoVALOR_TOTAL");
     size_t shown = 0;
-    bool text = false;
+    bool longer = false;
     for (auto _ : state) {
-        text = !text;
-        if (text) {
-            orders.setFilterText(client, "ltda");
-        } else {
-            orders.setFilterText(client, "");
-            orders.setFilterText(value, "> 1.000");
-        }
+        longer = !longer;
+        orders.setFilterText(client, longer ? "ltda" : "ltd");
         grid.treeView().viewport()->repaint();
-        state.PauseTiming();
         shown = grid.masterModel().tree().records().size();
-        if (!text) {
-            orders.setFilterText(value, "");
-        }
-        state.ResumeTiming();
     }
     state.counters["rows_left"] = static_cast<double>(shown);
 }
