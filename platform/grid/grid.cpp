@@ -38,8 +38,9 @@ Grid::Grid(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(groupByBox_);
     groupByBox_->setObjectName(QStringLiteral("GroupByBox"));
-    tree_->setHeader(new GridHeader(
-        master_, [this](int section) { return model_->viewColumn(section); }, tree_));
+    header_ = new GridHeader(
+        master_, [this](int section) { return model_->viewColumn(section); }, tree_);
+    tree_->setHeader(header_);
     tree_->setModel(model_);
     // Every row is one line high: the tree places a row without asking its height, however
     // many rows and lines it holds.
@@ -129,11 +130,13 @@ void Grid::refreshLayout() {
     tree_->header()->setFont(headerFont);
     footer_->setFont(master_.styles.footerFont.bold() ? master_.styles.footerFont : headerFont);
     rebuild();
+    header_->followFilterRow();
 }
 
 // New rows: whatever was expanded or remembered belongs to the rows that went.
 void Grid::rebuild() {
     ++generation_;
+    hiddenExpanded_.clear();
     model_->rebuild();
     afterRebuild();
     if (model_->rowCount() > 0) {
@@ -143,21 +146,33 @@ void Grid::rebuild() {
 
 // The same rows grouped or sorted anew: what the user expanded stays expanded.
 void Grid::relayout() {
-    const Expanded kept = expandedRows();
+    // A record the filters hide keeps its expansion for when it shows again.
+    Expanded kept = expandedRows();
+    for (size_t record : hiddenExpanded_) {
+        if (!model_->tree().holds(record)) {
+            kept.records.insert(record);
+        }
+    }
     const std::optional<RowRef> focused = focusedRow();
     ++generation_;
     model_->rebuild();
     afterRebuild();
     restore(kept);
+    hiddenExpanded_.clear();
+    for (size_t record : kept.records) {
+        if (!model_->tree().holds(record)) {
+            hiddenExpanded_.insert(record);
+        }
+    }
     focusAgain(focused);
 }
 
 // The focus goes back to the record it was on when that record is still in view: focusing a
 // record would expand the groups it stands in.
 void Grid::focusAgain(const std::optional<RowRef>& focused) {
-    QModelIndex index = focused && focused->node.kind == RowKind::Record
-                            ? model_->indexOf(focused->node)
-                            : QModelIndex();
+    const bool held =
+        focused && focused->node.kind == RowKind::Record && model_->tree().holds(focused->node.id);
+    QModelIndex index = held ? model_->indexOf(focused->node) : QModelIndex();
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         if (!tree_->isExpanded(parent)) {
             index = QModelIndex();
@@ -253,7 +268,7 @@ void Grid::restore(const Expanded& expanded) {
         }
     }
     for (size_t record : expanded.records) {
-        if (record < master_.rowCount()) {
+        if (tree.holds(record)) {
             tree_->expand(model_->indexOf({RowKind::Record, record}));
         }
     }

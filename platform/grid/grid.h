@@ -19,6 +19,7 @@ class Query;
 namespace grid {
 
 class FooterBar;
+class GridHeader;
 class GridTreeView;
 class GroupByBox;
 class LinesBand;
@@ -80,6 +81,7 @@ class Grid : public QWidget {
     // The band that paints a record's lines; null without a detail level.
     const LinesBand* linesBand() const { return band_.get(); }
     GroupByBox* groupByBox() const { return groupByBox_; }
+    GridHeader& header() const { return *header_; }
     FooterBar* footerBar() const { return footer_; }
 
   private:
@@ -118,9 +120,12 @@ class Grid : public QWidget {
     MasterModel* model_;
     std::unique_ptr<LinesBand> band_;
     GridTreeView* tree_;
+    GridHeader* header_;
     GroupByBox* groupByBox_;
     FooterBar* footer_;
     std::vector<QString> footerTexts_;
+    // Records expanded when the filters hid them.
+    std::set<size_t> hiddenExpanded_;
     std::uint64_t generation_ = 0;
     // Set while many rows expand at once: none of them scrolls the view to its lines.
     bool expandingMany_ = false;

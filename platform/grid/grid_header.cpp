@@ -1,12 +1,15 @@
 #include "platform/grid/grid_header.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
 
+#include "platform/grid/filter_row.h"
 #include "platform/grid/group_by_box.h"
 #include "platform/grid/table_view.h"
 #include "platform/ui/guard.h"
@@ -18,6 +21,66 @@ GridHeader::GridHeader(TableView& view, ViewColumn viewColumn, QWidget* parent)
     setAcceptDrops(true);
     setSectionsClickable(true);
     setHighlightSections(false);
+}
+
+int GridHeader::filterRowHeight() const {
+    return filterRow_ && filterRow_->isVisible() ? fontMetrics().height() + 8 : 0;
+}
+
+QSize GridHeader::sizeHint() const {
+    QSize size = QHeaderView::sizeHint();
+    size.rheight() += filterRowHeight();
+    return size;
+}
+
+void GridHeader::followFilterRow() {
+    if (view_.showFilterRow && !filterRow_) {
+        filterRow_ = new FilterRow(view_, *this, viewColumn_, viewport());
+        connect(this, &QHeaderView::sectionCountChanged, filterRow_,
+                [this] { filterRow_->rebuild(); });
+    }
+    if (filterRow_) {
+        filterRow_->setVisible(view_.showFilterRow);
+        if (view_.showFilterRow) {
+            filterRow_->rebuild();
+        }
+    }
+    // The tree gives the header the room its size hint asks, when told its geometry changed.
+    emit geometriesChanged();
+    placeFilterRow();
+}
+
+void GridHeader::placeFilterRow() {
+    if (filterRow_ && filterRow_->isVisible()) {
+        const int rowHeight = filterRowHeight();
+        filterRow_->setGeometry(0, height() - rowHeight, viewport()->width(), rowHeight);
+        filterRow_->place();
+    }
+}
+
+void GridHeader::resizeEvent(QResizeEvent* event) {
+    QHeaderView::resizeEvent(event);
+    placeFilterRow();
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -filterRowHeight()), logicalIndex);
+}
+
+void GridHeader::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* filter = menu.addAction(QStringLiteral("Linha de filtro"));
+    filter->setCheckable(true);
+    filter->setChecked(view_.showFilterRow);
+    if (menu.exec(event->globalPos()) == filter) {
+        ui::guarded(this, [&] {
+            view_.showFilterRow = filter->isChecked();
+            if (!view_.showFilterRow) {
+                view_.clearFilters();
+            }
+            followFilterRow();
+        });
+    }
 }
 
 void GridHeader::mousePressEvent(QMouseEvent* event) {

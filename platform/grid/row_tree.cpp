@@ -1,9 +1,10 @@
 #include "platform/grid/row_tree.h"
 
-#include <QString>
 #include <algorithm>
 #include <cassert>
 #include <numeric>
+
+#include "platform/grid/folded_text.h"
 
 namespace grid {
 
@@ -16,21 +17,9 @@ bool isAscii(const std::string& s) {
 
 // Accented letters sort with their base letter, as a Portuguese reader expects (Álvaro before
 // Beatriz), whatever the machine's locale; case and accents only break ties.
-QString collationKey(const std::string& s) {
-    const QString decomposed = QString::fromStdString(s).normalized(QString::NormalizationForm_D);
-    QString key;
-    key.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (!c.isMark()) {
-            key.append(c.toCaseFolded());
-        }
-    }
-    return key;
-}
-
 int compareTexts(const std::string& a, const std::string& b) {
     if (!isAscii(a) || !isAscii(b)) {
-        if (const int c = collationKey(a).compare(collationKey(b)); c != 0) {
+        if (const int c = foldedText(a).compare(foldedText(b)); c != 0) {
             return c < 0 ? -1 : 1;
         }
     }
@@ -59,8 +48,20 @@ int compareValues(const core::Variant& a, const core::Variant& b) {
 
 RowTree::RowTree(const TableView& view) {
     const size_t rows = view.rowCount();
-    order_.resize(rows);
-    std::iota(order_.begin(), order_.end(), size_t{0});
+    if (view.hasFilters()) {
+        for (size_t r = 0; r < rows; ++r) {
+            if (view.passesFilters(r)) {
+                order_.push_back(r);
+            }
+        }
+    } else {
+        order_.resize(rows);
+        std::iota(order_.begin(), order_.end(), size_t{0});
+    }
+    held_.assign(rows, !view.hasFilters());
+    for (size_t r : order_) {
+        held_[r] = true;
+    }
     if (auto column = view.sortColumn()) {
         const bool asc = view.sortAscending();
         std::vector<core::Variant> keys(rows);
@@ -76,7 +77,7 @@ RowTree::RowTree(const TableView& view) {
     positionOfRow_.assign(rows, 0);
     const auto& grouped = view.groupedColumns();
     if (grouped.empty()) {
-        for (size_t i = 0; i < rows; ++i) {
+        for (size_t i = 0; i < order_.size(); ++i) {
             top_.push_back({Kind::Record, order_[i]});
             positionOfRow_[order_[i]] = i;
         }
@@ -98,7 +99,7 @@ RowTree::RowTree(const TableView& view) {
         }
         return false;
     });
-    buildGroups(view, 0, std::nullopt, 0, rows);
+    buildGroups(view, 0, std::nullopt, 0, order_.size());
 }
 
 void RowTree::buildGroups(const TableView& view, size_t level, std::optional<size_t> parent,

@@ -10,9 +10,10 @@
 
 namespace grid {
 
-// The rows a master view shows, as a tree: group rows (when grouped) and record rows (data
-// source rows in display order). Built from the view's grouping and sorting; holds row numbers
-// only, never cell values. The rows of a record's lines are the model's, not the tree's.
+// The rows a master view shows, as a tree: group rows (when grouped) and record rows (the data
+// source rows that pass the view's filters, in display order). Built from the view's grouping and
+// sorting; holds row numbers only, never cell values. The rows of a record's lines are the model's,
+// not the tree's.
 class RowTree {
   public:
     using Kind = RowKind;
@@ -39,6 +40,8 @@ class RowTree {
 
     const Group& group(size_t id) const { return groups_[id]; }
     size_t groupCount() const { return groups_.size(); }
+    // Whether a data source row is among the records (it passes the filters).
+    bool holds(size_t record) const { return record < held_.size() && held_[record]; }
     // Every record, in display order.
     const std::vector<size_t>& records() const { return order_; }
     // The records under a group, in display order.
@@ -49,6 +52,7 @@ class RowTree {
                      size_t begin, size_t end);
 
     std::vector<size_t> order_;
+    std::vector<bool> held_;
     std::vector<Group> groups_;
     std::vector<Node> top_;
     std::vector<std::optional<size_t>> groupOfRow_;

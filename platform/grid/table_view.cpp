@@ -101,6 +101,43 @@ void TableView::setSort(std::optional<size_t> column, bool ascending) {
     layoutChanged();
 }
 
+void TableView::setFilterText(size_t column, const std::string& text) {
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        if (filters_.erase(column) > 0) {
+            layoutChanged();
+        }
+        return;
+    }
+    const ColumnFilter::Kind kind =
+        isDateTime(column) ? ColumnFilter::Kind::Date
+        : isNumeric(column) && columns_[column].kind != ColumnKind::CheckBox
+            ? ColumnFilter::Kind::Number
+            : ColumnFilter::Kind::Text;
+    filters_.insert_or_assign(column, std::pair{text, ColumnFilter::parse(text, kind)});
+    layoutChanged();
+}
+
+std::string TableView::filterText(size_t column) const {
+    const auto it = filters_.find(column);
+    return it == filters_.end() ? std::string() : it->second.first;
+}
+
+void TableView::clearFilters() {
+    if (!filters_.empty()) {
+        filters_.clear();
+        layoutChanged();
+    }
+}
+
+bool TableView::passesFilters(size_t row) const {
+    for (const auto& [column, filter] : filters_) {
+        if (!filter.second.matches(value(row, column), text(row, column))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 db::Field* TableView::fieldNamed(std::string_view name) const {
     return dataSource_ && dataSource_->active() ? dataSource_->findField(name) : nullptr;
 }

@@ -4,12 +4,14 @@
 #include <QFont>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/variant.h"
 #include "platform/grid/column.h"
+#include "platform/grid/column_filter.h"
 #include "platform/grid/footer_item.h"
 #include "platform/grid/row_ref.h"
 #include "platform/grid/view_styles.h"
@@ -84,6 +86,15 @@ class TableView {
     bool sortAscending() const { return sortAscending_; }
     void setSort(std::optional<size_t> column, bool ascending);
 
+    // The filter row: the text typed under each column, and whether a row passes them all. A
+    // text the column cannot read raises core::Error and leaves the column's filter as it was.
+    bool showFilterRow = false;
+    void setFilterText(size_t column, const std::string& text);
+    std::string filterText(size_t column) const;
+    void clearFilters();
+    bool hasFilters() const { return !filters_.empty(); }
+    bool passesFilters(size_t row) const;
+
     // Cells, read from the data source.
     core::Variant value(size_t row, size_t column) const;
     std::string text(size_t row, size_t column) const;
@@ -124,6 +135,7 @@ class TableView {
     db::Query* dataSource_ = nullptr;
     std::vector<Column> columns_;
     std::vector<size_t> grouped_;
+    std::map<size_t, std::pair<std::string, ColumnFilter>> filters_;
     std::optional<size_t> sortColumn_;
     bool sortAscending_ = true;
     // Field positions, valid for one opening of the data source.

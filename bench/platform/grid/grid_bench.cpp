@@ -1,5 +1,6 @@
 // The order query's grid over 50,000 order rows and 250,000 lines: building it on open lists
-// until it shows, and expanding one order, which builds that order's detail view and shows it.
+// until it shows, expanding one order until its lines are painted, and a keystroke in the
+// filter row until the rows left are painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -117,7 +118,29 @@ void BM_ExpandOneOrderOffScreen(benchmark::State& state) {
     expandOneOrder(state, false);
 }
 
+// One keystroke in the filter row: the rows filtered anew and painted. A part of a client's
+// name is typed and taken back by turns, so that each keystroke changes what is shown.
+void BM_FilterKeystroke(benchmark::State& state) {
+    grid::Grid grid;
+    buildGrid(grid);
+    grid.resize(1200, 800);
+    grid.show();
+    QApplication::processEvents();
+    grid::TableView& orders = grid.masterView();
+    const size_t client = *orders.columnIndex("DTVPedidoRAZAO_SOCIAL_CLIENTE");
+    size_t shown = 0;
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        orders.setFilterText(client, longer ? "ltda" : "ltd");
+        grid.treeView().viewport()->repaint();
+        shown = grid.masterModel().tree().records().size();
+    }
+    state.counters["rows_left"] = static_cast<double>(shown);
+}
+
 BENCHMARK(BM_BuildGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstExpandAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpandOneOrderInView)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ExpandOneOrderOffScreen)->Unit(benchmark::kMillisecond)->Iterations(3);

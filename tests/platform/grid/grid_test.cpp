@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -16,7 +17,9 @@
 #include <optional>
 
 #include "platform/core/errors.h"
+#include "platform/grid/filter_row.h"
 #include "platform/grid/footer_bar.h"
+#include "platform/grid/grid_header.h"
 #include "platform/grid/grid_tree_view.h"
 #include "platform/grid/group_by_box.h"
 #include "platform/grid/lines_band.h"
@@ -354,6 +357,47 @@ TEST(TabSeparatedTest, CellsWithTabsBreaksOrQuotesAreQuoted) {
     view.setColumnsFromFields();
     EXPECT_EQ(tabSeparated(view, {0, 1, 2, 3}, {0}),
               "x\ty\tz\tw\n\"a\tb\"\t\"um \"\"dois\"\"\"\t\"l1\nl2\"\tplain\n");
+}
+
+// The filter row stands under the captions, a field under each column; what is typed there
+// filters the rows at once, and the footer follows. A text a column cannot read is shown in red
+// with the reason, and the rows stay as they were.
+TEST_F(GridTest, TheFilterRowFiltersTheRowsAsTheUserTypes) {
+    grid_.masterView().showFilterRow = true;
+    grid_.refreshLayout();
+    QApplication::processEvents();
+    GridHeader& header = grid_.header();
+    ASSERT_NE(header.filterRow(), nullptr);
+    QLineEdit* client = header.filterRow()->field(1);
+    QLineEdit* value = header.filterRow()->field(2);
+    ASSERT_TRUE(client && value);
+    EXPECT_TRUE(client->isVisible());
+    EXPECT_EQ(client->mapTo(&header, QPoint()).x(), header.sectionViewportPosition(1));
+    EXPECT_GT(client->mapTo(&header, QPoint()).y(), header.height() / 3);
+
+    QTest::keyClicks(client, "ALV");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1002", "1005"}));
+    EXPECT_EQ(grid_.footerText(2), "1.236.567,89");
+    QTest::keyClicks(value, "< 5.000");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1002"}));
+    QTest::keyClicks(value, "x");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1002"}));
+    EXPECT_EQ(value->toolTip(), "\"5.000x\" não é um número");
+    value->clear();
+    EXPECT_EQ(value->toolTip(), "");
+    client->clear();
+    EXPECT_EQ(shown().size(), 5u);
+}
+
+// A record expanded and then filtered out and in again is shown, without its rows going
+// astray in between.
+TEST_F(GridTest, FilteringKeepsWhatIsExpandedAmongTheRowsLeft) {
+    grid_.expand(grid_.recordRow(4), false);
+    grid_.masterView().setFilterText(1, "Bea");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1001", "1003"}));
+    grid_.masterView().setFilterText(1, "");
+    EXPECT_TRUE(grid_.isExpanded(grid_.recordRow(4)));
+    EXPECT_EQ(shown().size(), 10u);
 }
 
 TEST_F(GridTest, DroppingAHeaderOnTheGroupByBoxGroups) {
