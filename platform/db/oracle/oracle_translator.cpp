@@ -776,10 +776,13 @@ class Translator {
 
     // Oracle compares two text literals as CHAR values, padded with blanks to the same length:
     // trailing blanks decide nothing, and the literals are compared without them.
-    static void withoutTrailingBlanks(TranslatedExpr& literal) {
-        std::string& sql = literal.sql;
-        while (sql.size() > 2 && sql[sql.size() - 2] == ' ')
-            sql.erase(sql.size() - 2, 1);
+    void withoutTrailingBlanks(TranslatedExpr& literal) {
+        std::string& text = literal.literalText;
+        const size_t kept = text.find_last_not_of(' ');
+        if (text.empty() || kept + 1 == text.size())
+            return;
+        text.erase(kept == std::string::npos ? 0 : kept + 1);
+        literal.sql = target_.textLiteral(text);
     }
 
     // The rows ROWNUM op right lets through, for the forms that only cut the rows short.
@@ -802,14 +805,13 @@ class Translator {
     // column, whose text is short: the embedded engine writes the value three times.
     static bool boundableByFixedStart(const TranslatedExpr& value, const TranslatedExpr& pattern) {
         return value.kind == Kind::FoldedColumn && pattern.kind == Kind::String &&
-               hasFixedStart(pattern.sql);
+               hasFixedStart(pattern);
     }
 
     // Without a fixed start the range is everything, and an index walk over it would cost
     // more than reading the table.
-    static bool hasFixedStart(std::string_view literal) {
-        return literal.size() > 2 && literal.front() == '\'' &&
-               !fixedStart(literal.substr(1)).empty();
+    static bool hasFixedStart(const TranslatedExpr& pattern) {
+        return !fixedStart(pattern.literalText).empty();
     }
 
     std::vector<TranslatedExpr> listItems() {
@@ -914,8 +916,14 @@ class Translator {
             case TokenKind::String:
                 take();
                 // Oracle's empty text is NULL.
-                e.sql = t.text == "''" ? "NULL" : std::string(t.text);
-                e.kind = t.text == "''" ? Kind::Null : Kind::String;
+                if (t.text == "''") {
+                    e.sql = "NULL";
+                    e.kind = Kind::Null;
+                    return e;
+                }
+                e.literalText = unquotedLiteral(t.text);
+                e.sql = target_.textLiteral(e.literalText);
+                e.kind = Kind::String;
                 return e;
             case TokenKind::Parameter:
                 take();

@@ -27,6 +27,7 @@ class PostgresTarget : public TranslationTarget {
     JoinedFrom joinFromList(const std::vector<FromItem>& items,
                             const std::vector<TranslatedExpr>& conditions) override;
 
+    std::string textLiteral(std::string_view text) override;
     std::string parameter(std::string_view name) override;
     std::string sysdate() override;
     std::string user() override { return "CAST(session_user AS varchar)"; }

@@ -25,6 +25,8 @@ class SqliteTarget : public TranslationTarget {
     JoinedFrom joinFromList(const std::vector<FromItem>& items,
                             const std::vector<TranslatedExpr>& conditions) override;
 
+    // SQLite reads a backslash in a literal as an ordinary character, whatever its settings.
+    std::string textLiteral(std::string_view text) override;
     std::string parameter(std::string_view name) override;
     std::string sysdate() override { return "oracle_sysdate()"; }
     std::string user() override { return "oracle_user()"; }

@@ -48,6 +48,9 @@ class TranslationTarget {
                                     const std::vector<TranslatedExpr>& conditions) = 0;
 
     // ---- expressions -----------------------------------------------------------------------
+    // A text literal holding `text`, spelt so that the engine reads it as Oracle does, a
+    // backslash being an ordinary character, whatever the session's settings.
+    virtual std::string textLiteral(std::string_view text) = 0;
     // A reference to the caller's parameter NAME (":NAME" in the text).
     virtual std::string parameter(std::string_view name) = 0;
     virtual std::string sysdate() = 0;
