@@ -21,6 +21,7 @@ class OracleDialect : public SqliteDialect {
     std::shared_ptr<const Translation> translate(std::string_view sql) override;
     std::string describeError(int sqliteCode, std::string_view message) const override;
     bool emptyTextIsNull() const override { return true; }
+    bool blobIsNumber() const override { return true; }
 
   private:
     void createCatalogueViews(sqlite3* connection);

@@ -21,6 +21,8 @@ class PostgresTarget : public TranslationTarget {
     void addRoutineCall(const std::string& name, const std::vector<TranslatedExpr>& args) override;
     void addNothing() override;
 
+    // The server's numbers are exact as they are.
+    std::string resultColumn(const TranslatedExpr& e) override { return e.sql; }
     TableName tableName(const std::vector<std::string>& parts) override;
     std::string subqueryAlias() override;
     std::string parenthesizedTerm(const std::string& query) override { return "(" + query + ")"; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/oracle_translator.h"
 #include "platform/db/oracle/translation_target.h"
 
@@ -19,6 +20,8 @@ class SqliteTarget : public TranslationTarget {
     void addRoutineCall(const std::string& name, const std::vector<TranslatedExpr>& args) override;
     void addNothing() override;
 
+    // A number's exact form: a BLOB of its digits where a REAL would lose some.
+    std::string resultColumn(const TranslatedExpr& e) override { return numberOperand(e); }
     TableName tableName(const std::vector<std::string>& parts) override;
     std::string subqueryAlias() override { return ""; }
     std::string parenthesizedTerm(const std::string& query) override;

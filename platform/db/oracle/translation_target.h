@@ -31,6 +31,9 @@ class TranslationTarget {
     virtual void addNothing() = 0;
 
     // ---- queries ---------------------------------------------------------------------------
+    // An item of the select list whose rows the statement returns to its caller: a number as
+    // exactly as the expression computes it.
+    virtual std::string resultColumn(const TranslatedExpr& e) = 0;
     // A table or view as written (parts between quotes); `renamed` when the text names it
     // otherwise, so that the FROM entry gets the written name as its alias.
     struct TableName {
