@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/apps/erpctl/exact_numbers.h"
 #include "tests/erpdb/demo_folder.h"
 
 namespace erpctl_test {
@@ -36,6 +38,32 @@ TEST(SqlCommandTest, AnOrdinaryUserCannotPlantAViewInTheCatalogue) {
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.out, "N\n1\n");
     EXPECT_FALSE(fs::exists(loot));
+}
+
+TEST(SqlCommandTest, NumbersKeepEveryDigitInEachFormat) {
+    erpdb_test::ScratchDemoFolder demo;
+    for (const ExactNumbersOutput& expected : exactNumbersOutputs()) {
+        SCOPED_TRACE(expected.format);
+        const ErpctlRun run = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
+                                         "--format", expected.format, kExactNumbersQuery});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+    }
+    // The JSON's numbers are numbers to a reader, not texts.
+    const ErpctlRun json = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
+                                      "--format", "json", kExactNumbersQuery});
+    const nlohmann::json rows = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(rows.at(0).at("X").is_number());
+    EXPECT_EQ(rows.at(0).at("Z"), 2.5);
+}
+
+TEST(SqlCommandTest, AnUnknownFormatIsAUsageError) {
+    erpdb_test::ScratchDemoFolder demo;
+    const ErpctlRun run = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
+                                     "--format", "xls", "select 1 x from dual"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--format csv|json|table"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/apps/erpctl/exact_numbers.h"
 #include "tests/apps/erpctl/server_demo.h"
 
 namespace erpctl_test {
@@ -46,6 +47,16 @@ class SqlOnServerTest : public ::testing::Test {
 
 fs::path* SqlOnServerTest::root_ = nullptr;
 ServerDemo* SqlOnServerTest::server_ = nullptr;
+
+TEST_F(SqlOnServerTest, NumbersKeepEveryDigitInEachFormat) {
+    for (const ExactNumbersOutput& expected : exactNumbersOutputs()) {
+        SCOPED_TRACE(expected.format);
+        const ErpctlRun run = runErpctl({"sql", "--db", server_->serverName(), "--user", "DEMO",
+                                         "--format", expected.format, kExactNumbersQuery});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+    }
+}
 
 TEST_F(SqlOnServerTest, TheSettingsEnableTheRoleThatReadsTheErpTables) {
     const ErpctlRun without = sql({});
