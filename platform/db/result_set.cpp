@@ -135,9 +135,9 @@ void ResultSet::appendStored(Kind kind, std::string_view v) {
 }
 
 // Nearly every number has at most 15 significant digits, which a double always holds: only a
-// longer one pays for reading it as a decimal.
+// longer one pays for reading it as a decimal, and a text no longer than that is not even read.
 void ResultSet::appendNumberText(std::string_view v) {
-    if (significantDigits(v) > kDigitsADoubleHolds) {
+    if (v.size() > kDigitsADoubleHolds && significantDigits(v) > kDigitsADoubleHolds) {
         try {
             if (const std::optional<core::Decimal> exact = core::Decimal::parse(v)) {
                 if (!exact->fitsDouble())
@@ -148,7 +148,13 @@ void ResultSet::appendNumberText(std::string_view v) {
             // Beyond a decimal's range: the nearest double, as any other engine's number.
         }
     }
-    appendReal(parseNumber(v).value_or(0));
+    // The cell is written here rather than by appendReal: the call of an exported member
+    // would cost every number of the common path a few nanoseconds more.
+    Cell c;
+    c.kind = Kind::Real;
+    c.real = 0;
+    std::from_chars(v.data(), v.data() + v.size(), c.real);
+    push(c);
 }
 
 core::Variant ResultSet::rawValue(const Cell& c) const {
