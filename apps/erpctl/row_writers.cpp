@@ -19,6 +19,15 @@ std::string numberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// A number field's value as scripts read it: every digit the engine gave, where the double
+// alone would end a long number in digits of its own.
+std::string numberText(const db::Field& field) {
+    if (const std::optional<core::Decimal> exact = field.exactNumber()) {
+        return exact->toString();
+    }
+    return numberText(field.asFloat());
+}
+
 // The cell as scripts read it; nullopt for null.
 std::optional<std::string> plainText(db::Field& field) {
     const core::Variant value = field.value();
@@ -31,7 +40,7 @@ std::optional<std::string> plainText(db::Field& field) {
         case db::FieldType::Integer:
             return std::to_string(field.asInteger());
         case db::FieldType::Float:
-            return numberText(field.asFloat());
+            return numberText(field);
         case db::FieldType::String:
             break;
     }
@@ -68,7 +77,7 @@ std::string jsonCell(db::Field& field) {
         case db::FieldType::Integer:
             return std::to_string(field.asInteger());
         case db::FieldType::Float:
-            return std::isfinite(field.asFloat()) ? numberText(field.asFloat()) : "null";
+            return std::isfinite(field.asFloat()) ? numberText(field) : "null";
         case db::FieldType::DateTime:
             return jsonString(field.asDateTime().toSortable());
         case db::FieldType::String:

@@ -11,14 +11,16 @@
 #include "platform/db/statement_time_limit.h"
 
 const char* const kSqlUsage =
-    "usage: erpctl sql --db DIR|URI --user NAME [--settings FILE] STATEMENT\n"
+    "usage: erpctl sql --db DIR|URI --user NAME [--settings FILE] [--format csv|json|table]\n"
+    "                  STATEMENT\n"
     "Runs one Oracle SQL statement as database user NAME on the database folder DIR or on the\n"
     "PostgreSQL database of URI (postgresql://HOST:PORT/DATABASE?passfile=FILE; the login's\n"
     "password comes from libpq's password file or PGPASSWORD, never from the command line).\n"
     "With --settings the session first enables the library's role with the file's ROLE\n"
     "PASSWORD, as the library does, so that it reads the ERP's tables, and keeps the file's\n"
-    "STATEMENT TIME LIMIT. A query prints its rows as CSV with a header; any other statement\n"
-    "prints the number of rows it changed.\n";
+    "STATEMENT TIME LIMIT. A query prints its rows as CSV with a header (or as --format asks:\n"
+    "a JSON array of objects, a text table); any other statement prints the number of rows it\n"
+    "changed. Numbers keep every digit the database gives.\n";
 
 namespace {
 
@@ -26,23 +28,37 @@ struct SqlOptions {
     std::string database;  // a folder or a server URI
     std::string user;
     std::string settings;  // the library's settings file; empty: none
+    std::string format = "csv";
     std::string statement;
 };
 
 bool parseOptions(const CommandArgs& args, SqlOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if ((arg == "--db" || arg == "--user" || arg == "--settings") && i + 1 < args.size()) {
-            (arg == "--db"     ? options.database
-             : arg == "--user" ? options.user
-                               : options.settings) = args[++i];
+        if ((arg == "--db" || arg == "--user" || arg == "--settings" || arg == "--format") &&
+            i + 1 < args.size()) {
+            (arg == "--db"         ? options.database
+             : arg == "--user"     ? options.user
+             : arg == "--settings" ? options.settings
+                                   : options.format) = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.statement.empty()) {
             options.statement = arg;
         } else {
             return false;
         }
     }
-    return !options.database.empty() && !options.user.empty() && !options.statement.empty();
+    const bool knownFormat =
+        options.format == "csv" || options.format == "json" || options.format == "table";
+    return knownFormat && !options.database.empty() && !options.user.empty() &&
+           !options.statement.empty();
+}
+
+void writeRows(db::Query& query, const std::string& format, std::ostream& out) {
+    if (format == "table") {
+        writeTable(query, out);
+    } else {
+        (format == "json" ? writeJson : writeCsv)(allRowsOf(query), out);
+    }
 }
 
 // A connection parameter value cannot carry a line break: it would start another parameter.
@@ -88,7 +104,7 @@ int runSqlCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     query.setSql(options.statement);
     if (isQuery(options.statement)) {
         query.open();
-        writeCsv(allRowsOf(query), out);
+        writeRows(query, options.format, out);
     } else {
         query.execSql();
         out << query.rowsAffected() << "\n";

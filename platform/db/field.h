@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/date_time.h"
+#include "platform/core/decimal.h"
 #include "platform/core/variant.h"
 #include "platform/db/result_set.h"
 
@@ -24,6 +26,10 @@ class Field {
     core::Variant value() const;
     core::Variant valueAt(size_t row) const;
     bool isNull() const { return value().isNull(); }
+    // The number exactly when the engine gave more digits than a double keeps (value() is then
+    // the nearest double); nullopt for any other value, which value() holds exactly.
+    std::optional<core::Decimal> exactNumber() const;
+    std::optional<core::Decimal> exactNumberAt(size_t row) const;
 
     // Null reads as 0, empty text or day 0; a value that cannot be converted raises
     // core::ConversionError.
@@ -39,11 +45,14 @@ class Field {
     // "dd/mm/yyyy". Empty: the general form.
     const std::string& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
-    std::string displayText() const { return displayTextOf(value()); }
-    std::string displayTextAt(size_t row) const { return displayTextOf(valueAt(row)); }
+    std::string displayText() const { return displayTextOf(value(), exactNumber()); }
+    std::string displayTextAt(size_t row) const {
+        return displayTextOf(valueAt(row), exactNumberAt(row));
+    }
 
   private:
-    std::string displayTextOf(const core::Variant& v) const;
+    std::string displayTextOf(const core::Variant& v,
+                              const std::optional<core::Decimal>& exact) const;
 
     Query* query_;
     size_t index_;

@@ -369,6 +369,8 @@ class PostgresConnection : public Connection {
                 return rows.appendInteger(n);
             }
             case FieldType::Float: {
+                if (type == TypeId::Numeric)
+                    return rows.appendNumberText(text);
                 double v = 0;
                 std::from_chars(text.data(), text.data() + text.size(), v);
                 return rows.appendReal(v);

@@ -282,4 +282,19 @@ core::Variant Query::valueAt(size_t row, size_t column) const {
     return rows_->value(row, column);
 }
 
+std::optional<core::Decimal> Query::currentExactNumber(size_t column) const {
+    if (pending_.contains(column) || isEmpty()) {
+        return std::nullopt;
+    }
+    return exactNumberAt(row_, column);
+}
+
+std::optional<core::Decimal> Query::exactNumberAt(size_t row, size_t column) const {
+    requireActive();
+    if (edited_.contains({row, column})) {
+        return std::nullopt;
+    }
+    return rows_->exactNumber(row, column);
+}
+
 }  // namespace db

@@ -101,6 +101,10 @@ class Query {
 
     core::Variant currentValue(size_t column) const;
     core::Variant valueAt(size_t row, size_t column) const;
+    // A number read with more digits than a double keeps, exactly; nullopt for any other value
+    // and for a value of the edit cache.
+    std::optional<core::Decimal> currentExactNumber(size_t column) const;
+    std::optional<core::Decimal> exactNumberAt(size_t row, size_t column) const;
 
   private:
     friend class Database;

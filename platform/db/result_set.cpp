@@ -26,6 +26,23 @@ std::optional<double> parseNumber(std::string_view text) {
     return v;
 }
 
+// Every decimal of this many significant digits reads back from the nearest double.
+constexpr size_t kDigitsADoubleHolds = 15;
+
+// The digits of a decimal text from its first non-zero digit to its exponent.
+size_t significantDigits(std::string_view text) {
+    size_t digits = 0;
+    for (const char c : text) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            ++digits;
+        else if (c == '0' && digits > 0)
+            ++digits;
+    }
+    return digits;
+}
+
 // Numbers become text the way the database writes them: whole numbers without decimals.
 std::string numberText(double v) {
     char buf[64];
@@ -103,13 +120,40 @@ void ResultSet::appendReal(double v) {
 }
 
 void ResultSet::appendText(std::string_view v) {
+    appendStored(Kind::Text, v);
+}
+
+void ResultSet::appendStored(Kind kind, std::string_view v) {
     if (v.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw DatabaseError("A text value is too long to be read");
     }
     Cell c;
-    c.kind = Kind::Text;
+    c.kind = kind;
     c.length = static_cast<std::uint32_t>(v.size());
     c.text = v.empty() ? "" : storeText(v);
+    push(c);
+}
+
+// Nearly every number has at most 15 significant digits, which a double always holds: only a
+// longer one pays for reading it as a decimal, and a text no longer than that is not even read.
+void ResultSet::appendNumberText(std::string_view v) {
+    if (v.size() > kDigitsADoubleHolds && significantDigits(v) > kDigitsADoubleHolds) {
+        try {
+            if (const std::optional<core::Decimal> exact = core::Decimal::parse(v)) {
+                if (!exact->fitsDouble())
+                    return appendStored(Kind::Decimal, exact->toString());
+                return appendReal(exact->toDouble());
+            }
+        } catch (const core::NumericOverflow&) {
+            // Beyond a decimal's range: the nearest double, as any other engine's number.
+        }
+    }
+    // The cell is written here rather than by appendReal: the call of an exported member
+    // would cost every number of the common path a few nanoseconds more.
+    Cell c;
+    c.kind = Kind::Real;
+    c.real = 0;
+    std::from_chars(v.data(), v.data() + v.size(), c.real);
     push(c);
 }
 
@@ -123,6 +167,8 @@ core::Variant ResultSet::rawValue(const Cell& c) const {
             return c.real;
         case Kind::Text:
             return std::string(text(c));
+        case Kind::Decimal:
+            return parseNumber(text(c)).value_or(0);
     }
     return {};
 }
@@ -137,10 +183,13 @@ core::Variant ResultSet::value(size_t row, size_t column) const {
             if (c.kind == Kind::Integer) {
                 return std::to_string(c.integer);
             }
+            if (c.kind == Kind::Decimal) {
+                return std::string(text(c));
+            }
             return c.kind == Kind::Real ? core::Variant(numberText(c.real)) : rawValue(c);
         case FieldType::Integer:
-            if (c.kind == Kind::Real) {
-                return static_cast<std::int64_t>(std::llround(c.real));
+            if (c.kind == Kind::Real || c.kind == Kind::Decimal) {
+                return static_cast<std::int64_t>(std::llround(rawValue(c).toDouble()));
             }
             break;
         case FieldType::Float:
@@ -159,12 +208,20 @@ core::Variant ResultSet::value(size_t row, size_t column) const {
                     return *d;
                 }
             } else {
-                return core::DateTime(c.kind == Kind::Real ? c.real
-                                                           : static_cast<double>(c.integer));
+                return core::DateTime(c.kind == Kind::Integer ? static_cast<double>(c.integer)
+                                                              : rawValue(c).toDouble());
             }
             break;
     }
     return rawValue(c);
+}
+
+std::optional<core::Decimal> ResultSet::exactNumber(size_t row, size_t column) const {
+    const Cell& c = cell(row, column);
+    if (c.kind != Kind::Decimal) {
+        return std::nullopt;
+    }
+    return core::Decimal::parse(text(c));
 }
 
 FieldType ResultSet::inferType(size_t column) const {
@@ -173,7 +230,7 @@ FieldType ResultSet::inferType(size_t column) const {
     bool allTextAreDates = true;
     for (size_t row = 0, n = rowCount(); row < n; ++row) {
         const Cell& c = cell(row, column);
-        if (c.kind == Kind::Integer || c.kind == Kind::Real) {
+        if (c.kind == Kind::Integer || c.kind == Kind::Real || c.kind == Kind::Decimal) {
             anyNumber = true;
         } else if (c.kind == Kind::Text) {
             anyText = true;

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/decimal.h"
 #include "platform/core/variant.h"
 
 namespace db {
@@ -37,16 +39,24 @@ class ResultSet {
     void appendInteger(std::int64_t v);
     void appendReal(double v);
     void appendText(std::string_view v);
+    // A number in decimal text ("-12.5", "1E+30"): a double when one holds it exactly, else its
+    // exact decimal, which exactNumber gives and value() reads as the nearest double. Text
+    // that is no decimal (NaN, Infinity) is read as a double.
+    void appendNumberText(std::string_view v);
 
     bool isNull(size_t row, size_t column) const { return cell(row, column).kind == Kind::Null; }
     // The cell converted to its column's type; null stays null.
     core::Variant value(size_t row, size_t column) const;
+    // The number exactly, for a cell that holds more digits than a double keeps; nullopt for
+    // any other cell, whose value() is exact.
+    std::optional<core::Decimal> exactNumber(size_t row, size_t column) const;
 
     // What the values of a column look like, for typing columns the database did not declare.
     FieldType inferType(size_t column) const;
 
   private:
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text };
+    // Decimal: the digits of a number beyond a double, as text.
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Decimal };
     struct Cell {
         Kind kind = Kind::Null;
         std::uint32_t length = 0;
@@ -74,6 +84,7 @@ class ResultSet {
 
     void push(const Cell& c);
     const char* storeText(std::string_view text);
+    void appendStored(Kind kind, std::string_view text);
     const Cell& cell(size_t row, size_t column) const {
         const size_t i = row * columnCount() + column;
         return static_cast<const Cell*>(

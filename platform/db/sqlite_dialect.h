@@ -53,6 +53,10 @@ class SqliteDialect {
     // NULL, and an empty text the engine holds comes back as NULL.
     virtual bool emptyTextIsNull() const { return false; }
 
+    // Whether a BLOB the engine returns is a number's decimal digits, as the dialect carries a
+    // number beyond what a REAL holds; such a value reaches the caller as that number.
+    virtual bool blobIsNumber() const { return false; }
+
     // The message a user sees for an error SQLite reported while running a translated
     // statement; by default SQLite's own text.
     virtual std::string describeError(int sqliteCode, std::string_view message) const {

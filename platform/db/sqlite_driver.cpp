@@ -402,8 +402,10 @@ class SqliteConnection : public Connection {
 
     void readRow(sqlite3_stmt* stmt, int columns, ResultSet& result) const {
         const bool noEmptyText = emptyTextIsNull();
+        const bool blobIsNumber = dialect_ && dialect_->blobIsNumber();
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
+            const int type = sqlite3_column_type(stmt, c);
+            switch (type) {
                 case SQLITE_INTEGER:
                     result.appendInteger(sqlite3_column_int64(stmt, c));
                     break;
@@ -415,11 +417,13 @@ class SqliteConnection : public Connection {
                     break;
                 default: {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    const int bytes = sqlite3_column_bytes(stmt, c);
-                    if (bytes == 0 && noEmptyText) {
+                    const std::string_view value(text, sqlite3_column_bytes(stmt, c));
+                    if (type == SQLITE_BLOB && blobIsNumber) {
+                        result.appendNumberText(value);
+                    } else if (value.empty() && noEmptyText) {
                         result.appendNull();
                     } else {
-                        result.appendText(std::string_view(text, bytes));
+                        result.appendText(value);
                     }
                 }
             }

@@ -76,10 +76,11 @@ std::string DemoPair::setting(Engine engine, const std::string& name) const {
     return settingsOf(settingsFile(engine)).value(name).value_or("");
 }
 
-LibrarySession::LibrarySession(Engine engine, const std::string& user) {
+LibrarySession::LibrarySession(Engine engine, const std::string& user,
+                               const std::string& driverName) {
     const db::ParamList settings = settingsOf(DemoPair::instance().settingsFile(engine));
     database_ = std::make_unique<db::Database>(kDatabaseName);
-    database_->setDriverName("ORACLE");
+    database_->setDriverName(driverName);
     database_->setParams(db::ParamList({"SERVER NAME=" + *settings.value("SERVER NAME"),
                                         "USER NAME=" + user, "DEFAULT COMPANY=1"}));
     database_->open();

@@ -44,10 +44,12 @@ class DemoPair {
 core::DateTime demoDay();
 
 // "Data_Base" as the library's code reaches it, on one engine's demo as one user, after the
-// statements the host runs when it connects (role, language, company). Closed with the object.
+// statements the host runs when it connects (role, language, company), through the driver
+// the host names (a test may register one of its own). Closed with the object.
 class LibrarySession {
   public:
-    LibrarySession(Engine engine, const std::string& user);
+    LibrarySession(Engine engine, const std::string& user,
+                   const std::string& driverName = "ORACLE");
     ~LibrarySession();
     LibrarySession(const LibrarySession&) = delete;
     LibrarySession& operator=(const LibrarySession&) = delete;

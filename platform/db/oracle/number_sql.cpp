@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/ascii_case.h"
+#include "platform/core/hex_text.h"
 
 namespace db::oracle {
 namespace {
@@ -14,6 +15,11 @@ struct Program {
     std::vector<std::string> steps;
     std::vector<std::string> operands;
 };
+
+// A BLOB literal of the text's bytes: the form a number beyond a REAL travels in.
+std::string blobOf(std::string_view text) {
+    return "X'" + core::lowerHex(text) + "'";
+}
 
 // An expression as a program: its own, a literal as a constant, anything else as an operand.
 Program programOf(TranslatedExpr e) {
@@ -253,7 +259,7 @@ void keepLiteralDigits(TranslatedExpr& literal) {
         static_cast<size_t>(std::count_if(literal.sql.begin(), literal.sql.end(),
                                           [](unsigned char c) { return std::isdigit(c) != 0; }));
     if (digits > 15)
-        literal.decimalSql = "'" + literal.sql + "'";
+        literal.decimalSql = blobOf(literal.sql);
 }
 
 }  // namespace db::oracle

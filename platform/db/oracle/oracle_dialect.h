@@ -23,6 +23,7 @@ class OracleDialect : public SqliteDialect {
     bool emptyTextIsNull() const override { return true; }
     // The catalogue and every schema it names.
     bool needsSchema(sqlite3* connection, const std::string& schema) const override;
+    bool blobIsNumber() const override { return true; }
 
   private:
     void createCatalogueViews(sqlite3* connection);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <utility>
 
 #include "platform/core/ascii_case.h"
 #include "platform/db/database_error.h"
@@ -119,8 +120,10 @@ class Translator {
     // ---- statements ---------------------------------------------------------------------
 
     void statement() {
-        if (isWord("SELECT") || isWord("WITH") || isSymbol("("))
+        if (isWord("SELECT") || isWord("WITH") || isSymbol("(")) {
+            returnsRows_ = true;
             return target_.addStatement(query());
+        }
         if (isWord("INSERT"))
             return target_.addStatement(insert());
         if (isWord("UPDATE"))
@@ -283,11 +286,14 @@ class Translator {
 
     // ---- queries ------------------------------------------------------------------------
 
+    // Only the statement's own query returns its rows to the caller; a subquery's and an
+    // INSERT's rows stay in the engine.
     std::string query() {
         const Nesting nesting(depth_);
+        const bool returnsRows = std::exchange(returnsRows_, false);
         if (isWord("WITH"))
             unsupported("WITH clauses");
-        std::string out = queryTerm();
+        std::string out = queryTerm(returnsRows);
         while (true) {
             if (acceptWord("UNION")) {
                 out += acceptWord("ALL") ? " UNION ALL " : " UNION ";
@@ -298,7 +304,7 @@ class Translator {
             } else {
                 break;
             }
-            out += queryTerm();
+            out += queryTerm(returnsRows);
         }
         if (isWord("ORDER") && isWord("BY", 1))
             out += orderBy();
@@ -308,24 +314,25 @@ class Translator {
     }
 
     // A member of a compound query.
-    std::string queryTerm() {
+    std::string queryTerm(bool returnsRows) {
         if (isSymbol("(")) {
             take();
+            returnsRows_ = returnsRows;
             std::string inner = query();
             expectSymbol(")");
             return target_.parenthesizedTerm(inner);
         }
-        return select();
+        return select(returnsRows);
     }
 
-    std::string select() {
+    std::string select(bool returnsRows) {
         expectWord("SELECT", "ORA-00928: missing SELECT keyword");
         std::string out = "SELECT ";
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
             out += "DISTINCT ";
         acceptWord("ALL");
         const int aggregatesBefore = aggregates_;
-        out += selectList();
+        out += selectList(returnsRows);
         const bool aggregated = aggregates_ != aggregatesBefore;
         expectWord("FROM", "ORA-00923: FROM keyword not found where expected");
         std::vector<FromItem> items = fromList();
@@ -380,19 +387,19 @@ class Translator {
         return limit;
     }
 
-    std::string selectList() {
+    std::string selectList(bool returnsRows) {
         std::string out;
         for (bool first = true;; first = false) {
             if (!first)
                 out += ", ";
-            out += selectItem();
+            out += selectItem(returnsRows);
             if (!isSymbol(","))
                 return out;
             take();
         }
     }
 
-    std::string selectItem() {
+    std::string selectItem(bool returnsRows) {
         if (isSymbol("*")) {
             take();
             return "*";
@@ -410,7 +417,7 @@ class Translator {
         if (alias.empty()) {
             alias = e.kind == Kind::Column ? e.columnName : headingOf(first, pos_);
         }
-        return e.sql + " AS " + alias;
+        return (returnsRows ? target_.resultColumn(e) : e.sql) + " AS " + alias;
     }
 
     // Oracle names an unaliased expression by its text in upper case without blanks.
@@ -776,10 +783,13 @@ class Translator {
 
     // Oracle compares two text literals as CHAR values, padded with blanks to the same length:
     // trailing blanks decide nothing, and the literals are compared without them.
-    static void withoutTrailingBlanks(TranslatedExpr& literal) {
-        std::string& sql = literal.sql;
-        while (sql.size() > 2 && sql[sql.size() - 2] == ' ')
-            sql.erase(sql.size() - 2, 1);
+    void withoutTrailingBlanks(TranslatedExpr& literal) {
+        std::string& text = literal.literalText;
+        const size_t kept = text.find_last_not_of(' ');
+        if (text.empty() || kept + 1 == text.size())
+            return;
+        text.erase(kept == std::string::npos ? 0 : kept + 1);
+        literal.sql = target_.textLiteral(text);
     }
 
     // The rows ROWNUM op right lets through, for the forms that only cut the rows short.
@@ -802,14 +812,13 @@ class Translator {
     // column, whose text is short: the embedded engine writes the value three times.
     static bool boundableByFixedStart(const TranslatedExpr& value, const TranslatedExpr& pattern) {
         return value.kind == Kind::FoldedColumn && pattern.kind == Kind::String &&
-               hasFixedStart(pattern.sql);
+               hasFixedStart(pattern);
     }
 
     // Without a fixed start the range is everything, and an index walk over it would cost
     // more than reading the table.
-    static bool hasFixedStart(std::string_view literal) {
-        return literal.size() > 2 && literal.front() == '\'' &&
-               !fixedStart(literal.substr(1)).empty();
+    static bool hasFixedStart(const TranslatedExpr& pattern) {
+        return !fixedStart(pattern.literalText).empty();
     }
 
     std::vector<TranslatedExpr> listItems() {
@@ -914,8 +923,14 @@ class Translator {
             case TokenKind::String:
                 take();
                 // Oracle's empty text is NULL.
-                e.sql = t.text == "''" ? "NULL" : std::string(t.text);
-                e.kind = t.text == "''" ? Kind::Null : Kind::String;
+                if (t.text == "''") {
+                    e.sql = "NULL";
+                    e.kind = Kind::Null;
+                    return e;
+                }
+                e.literalText = unquotedLiteral(t.text);
+                e.sql = target_.textLiteral(e.literalText);
+                e.kind = Kind::String;
                 return e;
             case TokenKind::Parameter:
                 take();
@@ -1193,7 +1208,8 @@ class Translator {
     std::vector<Token> tokens_;
     size_t pos_ = 0;
     int depth_ = 0;
-    int aggregates_ = 0;  // aggregate calls read so far, to tell a select list that has one
+    bool returnsRows_ = false;  // the next query() is the statement's own
+    int aggregates_ = 0;        // aggregate calls read so far, to tell a select list that has one
     TranslationTarget& target_;
 };
 

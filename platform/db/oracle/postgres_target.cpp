@@ -165,6 +165,21 @@ JoinedFrom PostgresTarget::joinFromList(const std::vector<FromItem>& items,
     return joined;
 }
 
+// An escape string (E'...'), read the same way whatever standard_conforming_strings and
+// backslash_quote say: a plain literal's backslash is an ordinary character only while the first
+// is on, and a login may turn it off for itself. Every backslash and every quote is doubled, so
+// no character of the text can end the literal or escape the next one.
+std::string PostgresTarget::textLiteral(std::string_view text) {
+    std::string out = "E'";
+    out.reserve(text.size() + 3);
+    for (const char c : text) {
+        if (c == '\\' || c == '\'')
+            out += c;
+        out += c;
+    }
+    return out + "'";
+}
+
 // The same name is the same number throughout one statement.
 std::string PostgresTarget::parameter(std::string_view name) {
     const std::string key(name);

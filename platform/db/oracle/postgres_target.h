@@ -21,12 +21,15 @@ class PostgresTarget : public TranslationTarget {
     void addRoutineCall(const std::string& name, const std::vector<TranslatedExpr>& args) override;
     void addNothing() override;
 
+    // The server's numbers are exact as they are.
+    std::string resultColumn(const TranslatedExpr& e) override { return e.sql; }
     TableName tableName(const std::vector<std::string>& parts) override;
     std::string subqueryAlias() override;
     std::string parenthesizedTerm(const std::string& query) override { return "(" + query + ")"; }
     JoinedFrom joinFromList(const std::vector<FromItem>& items,
                             const std::vector<TranslatedExpr>& conditions) override;
 
+    std::string textLiteral(std::string_view text) override;
     std::string parameter(std::string_view name) override;
     std::string sysdate() override;
     std::string user() override { return "CAST(session_user AS varchar)"; }

@@ -193,6 +193,17 @@ std::string quoted(std::string_view text, char quote) {
     return out + quote;
 }
 
+std::string unquotedLiteral(std::string_view token) {
+    std::string text;
+    text.reserve(token.size());
+    for (size_t i = 1; i + 1 < token.size(); ++i) {
+        text += token[i];
+        if (token[i] == '\'')
+            ++i;  // the second quote of a doubled one
+    }
+    return text;
+}
+
 bool isPlainIdentifier(std::string_view name) {
     if (name.empty() || name.size() > maxIdentifierBytes || !core::isAsciiLetter(name.front())) {
         return false;

@@ -45,5 +45,7 @@ std::string quoted(std::string_view text, char quote);
 inline std::string quotedName(std::string_view name) {
     return quoted(name, '"');
 }
+// The text a String token holds: its quotes taken off, each doubled quote made one.
+std::string unquotedLiteral(std::string_view token);
 
 }  // namespace db::oracle

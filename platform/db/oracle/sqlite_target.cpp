@@ -39,6 +39,10 @@ void SqliteTarget::addNothing() {
     addStatement("SELECT NULL WHERE 0");
 }
 
+std::string SqliteTarget::textLiteral(std::string_view text) {
+    return quoteLiteral(text);
+}
+
 // Catalogue views and DUAL are renamed to where they live.
 TranslationTarget::TableName SqliteTarget::tableName(const std::vector<std::string>& parts) {
     std::string qualified;

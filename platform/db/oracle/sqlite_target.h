@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/oracle/number_sql.h"
 #include "platform/db/oracle/oracle_translator.h"
 #include "platform/db/oracle/translation_target.h"
 
@@ -19,12 +20,16 @@ class SqliteTarget : public TranslationTarget {
     void addRoutineCall(const std::string& name, const std::vector<TranslatedExpr>& args) override;
     void addNothing() override;
 
+    // A number's exact form: a BLOB of its digits where a REAL would lose some.
+    std::string resultColumn(const TranslatedExpr& e) override { return numberOperand(e); }
     TableName tableName(const std::vector<std::string>& parts) override;
     std::string subqueryAlias() override { return ""; }
     std::string parenthesizedTerm(const std::string& query) override;
     JoinedFrom joinFromList(const std::vector<FromItem>& items,
                             const std::vector<TranslatedExpr>& conditions) override;
 
+    // SQLite reads a backslash in a literal as an ordinary character, whatever its settings.
+    std::string textLiteral(std::string_view text) override;
     std::string parameter(std::string_view name) override;
     std::string sysdate() override { return "oracle_sysdate()"; }
     std::string user() override { return "oracle_user()"; }

@@ -21,6 +21,8 @@ struct TranslatedExpr {
     };
 
     std::string sql;
+    // For a text literal: the text it holds, as Oracle read it.
+    std::string literalText;
     // For an expression that computes a number: the form in which the dialect's number
     // functions pass it to each other, exact to 38 digits (see number_sql.h). Empty otherwise.
     std::string decimalSql;

@@ -31,6 +31,9 @@ class TranslationTarget {
     virtual void addNothing() = 0;
 
     // ---- queries ---------------------------------------------------------------------------
+    // An item of the select list whose rows the statement returns to its caller: a number as
+    // exactly as the expression computes it.
+    virtual std::string resultColumn(const TranslatedExpr& e) = 0;
     // A table or view as written (parts between quotes); `renamed` when the text names it
     // otherwise, so that the FROM entry gets the written name as its alias.
     struct TableName {
@@ -48,6 +51,9 @@ class TranslationTarget {
                                     const std::vector<TranslatedExpr>& conditions) = 0;
 
     // ---- expressions -----------------------------------------------------------------------
+    // A text literal holding `text`, spelt so that the engine reads it as Oracle does, a
+    // backslash being an ordinary character, whatever the session's settings.
+    virtual std::string textLiteral(std::string_view text) = 0;
     // A reference to the caller's parameter NAME (":NAME" in the text).
     virtual std::string parameter(std::string_view name) = 0;
     virtual std::string sysdate() = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/apps/erpctl/erpctl_process.h"
+#include "tests/apps/erpctl/exact_numbers.h"
 #include "tests/apps/erpctl/server_demo.h"
 #include "tests/platform/core/scratch_folder.h"
 
@@ -42,6 +43,16 @@ class SqlOnServerTest : public ::testing::Test {
 
 core::test::ScratchFolder* SqlOnServerTest::root_ = nullptr;
 ServerDemo* SqlOnServerTest::server_ = nullptr;
+
+TEST_F(SqlOnServerTest, NumbersKeepEveryDigitInEachFormat) {
+    for (const ExactNumbersOutput& expected : exactNumbersOutputs()) {
+        SCOPED_TRACE(expected.format);
+        const ErpctlRun run = runErpctl({"sql", "--db", server_->serverName(), "--user", "DEMO",
+                                         "--format", expected.format, kExactNumbersQuery});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+    }
+}
 
 TEST_F(SqlOnServerTest, TheSettingsEnableTheRoleThatReadsTheErpTables) {
     const ErpctlRun without = sql({});

@@ -70,5 +70,30 @@ TEST(OracleEmptyText, IsNullWhenReadAndWhenBound) {
     EXPECT_EQ(rowsText(nulls), "1");
 }
 
+// Only the rows a query returns carry a number beyond a REAL as its digits: the rows of a
+// subquery, of a compound's members and those an INSERT writes stay REALs, which the engine
+// compares as the numbers they are (a BLOB of digits would be above every number).
+TEST(OracleExactNumbers, OnlyTheReturnedRowsCarryTheDigits) {
+    OracleTestDatabase db;
+    EXPECT_EQ(db.rows("select count(*) from (select 12345678901234567890123 n from dual) "
+                      "where n < 1e30"),
+              "1");
+    db.execute("insert into s.t (id, n) select 99, 12345678901234567890123 from dual");
+    EXPECT_EQ(db.rows("select count(*) from s.t where id = 99 and n < 1e30"), "1");
+
+    for (const char* sql : {"select 12345678901234567890123 n from dual",
+                            "select 1 n from dual union all select 12345678901234567890123 from "
+                            "dual order by 1",
+                            "(select 12345678901234567890123 n from dual)"}) {
+        SCOPED_TRACE(sql);
+        const std::unique_ptr<Query> query = db.query(sql);
+        query->open();
+        query->last();
+        const std::optional<core::Decimal> exact = query->field(0).exactNumber();
+        ASSERT_TRUE(exact.has_value());
+        EXPECT_EQ(exact->toString(), "12345678901234567890123");
+    }
+}
+
 }  // namespace
 }  // namespace db::testing

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/core/errors.h"
+#include "platform/core/format_settings.h"
 #include "platform/grid/filter_row.h"
 #include "platform/grid/footer_bar.h"
 #include "platform/grid/grid_header.h"
@@ -28,6 +29,7 @@
 #include "platform/grid/tab_separated.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "tests/platform/db/temp_database.h"
 #include "tests/platform/grid/order_fixture.h"
 
 namespace grid {
@@ -778,7 +780,40 @@ TEST_F(GridTest, TheSortArrowPointsUpForAnAscendingSort) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
     ASSERT_FALSE(grid_.masterView().sortAscending());
     EXPECT_FALSE(pointsUp());
-}
+    // A number beyond what a double keeps shows every digit the database gave in its cell, with the
+    // decimal comma, where the double would show its own digits at the end.
+    TEST(GridNumbers, ACellShowsEveryDigitOfANumberBeyondADouble) {
+        ui::Application::instance();
+        core::formatSettings().decimalSeparator = ',';
+        db::testing::TempDatabase folder;
+        folder.addSchema("APP", "CREATE TABLE t (n NUMBER);");
+        db::Database database("ExactNumbersDb");
+        database.setDriverName("ORACLE");
+        database.setParams(folder.params());
+        database.open();
+        db::Query query("ExactNumbersDb");
+        query.setSql(
+            "select 12345678901234567890123 x, -0.12345678901234567891 y, 2.5 z from dual");
+        Grid grid;
+        TableView& view = grid.masterView();
+        for (const char* name : {"X", "Y", "Z"})
+            view.addColumn(
+                {.name = name, .caption = name, .fieldName = name, .kind = ColumnKind::Number});
+        grid.refreshLayout();
+        grid.setDataSource(view, &query);
+        query.open();
+
+        MasterModel& model = grid.masterModel();
+        const std::vector<std::string> shown = {"12345678901234567890123",
+                                                "-0,12345678901234567891", "2,5"};
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(model.data(model.indexOf({RowKind::Record, 0}, column), Qt::DisplayRole)
+                          .toString()
+                          .toStdString(),
+                      shown[column]);
+        }
+    }
 
 }  // namespace
 }  // namespace grid
