@@ -780,40 +780,41 @@ TEST_F(GridTest, TheSortArrowPointsUpForAnAscendingSort) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, center);
     ASSERT_FALSE(grid_.masterView().sortAscending());
     EXPECT_FALSE(pointsUp());
-    // A number beyond what a double keeps shows every digit the database gave in its cell, with the
-    // decimal comma, where the double would show its own digits at the end.
-    TEST(GridNumbers, ACellShowsEveryDigitOfANumberBeyondADouble) {
-        ui::Application::instance();
-        core::formatSettings().decimalSeparator = ',';
-        db::testing::TempDatabase folder;
-        folder.addSchema("APP", "CREATE TABLE t (n NUMBER);");
-        db::Database database("ExactNumbersDb");
-        database.setDriverName("ORACLE");
-        database.setParams(folder.params());
-        database.open();
-        db::Query query("ExactNumbersDb");
-        query.setSql(
-            "select 12345678901234567890123 x, -0.12345678901234567891 y, 2.5 z from dual");
-        Grid grid;
-        TableView& view = grid.masterView();
-        for (const char* name : {"X", "Y", "Z"})
-            view.addColumn(
-                {.name = name, .caption = name, .fieldName = name, .kind = ColumnKind::Number});
-        grid.refreshLayout();
-        grid.setDataSource(view, &query);
-        query.open();
+}
 
-        MasterModel& model = grid.masterModel();
-        const std::vector<std::string> shown = {"12345678901234567890123",
-                                                "-0,12345678901234567891", "2,5"};
-        for (int column = 0; column < 3; ++column) {
-            SCOPED_TRACE(column);
-            EXPECT_EQ(model.data(model.indexOf({RowKind::Record, 0}, column), Qt::DisplayRole)
-                          .toString()
-                          .toStdString(),
-                      shown[column]);
-        }
+// A number beyond what a double keeps shows every digit the database gave in its cell, with the
+// decimal comma, where the double would show its own digits at the end.
+TEST(GridNumbers, ACellShowsEveryDigitOfANumberBeyondADouble) {
+    ui::Application::instance();
+    core::formatSettings().decimalSeparator = ',';
+    db::testing::TempDatabase folder;
+    folder.addSchema("APP", "CREATE TABLE t (n NUMBER);");
+    db::Database database("ExactNumbersDb");
+    database.setDriverName("ORACLE");
+    database.setParams(folder.params());
+    database.open();
+    db::Query query("ExactNumbersDb");
+    query.setSql("select 12345678901234567890123 x, -0.12345678901234567891 y, 2.5 z from dual");
+    Grid grid;
+    TableView& view = grid.masterView();
+    for (const char* name : {"X", "Y", "Z"})
+        view.addColumn(
+            {.name = name, .caption = name, .fieldName = name, .kind = ColumnKind::Number});
+    grid.refreshLayout();
+    grid.setDataSource(view, &query);
+    query.open();
+
+    MasterModel& model = grid.masterModel();
+    const std::vector<std::string> shown = {"12345678901234567890123", "-0,12345678901234567891",
+                                            "2,5"};
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(model.data(model.indexOf({RowKind::Record, 0}, column), Qt::DisplayRole)
+                      .toString()
+                      .toStdString(),
+                  shown[column]);
     }
+}
 
 }  // namespace
 }  // namespace grid
