@@ -122,31 +122,33 @@ TEST(SqlCommandTest, ABadSchemaFileIsNamedWithItsFaultAndAStrayOneBlocksNothing)
                   std::string::npos)
             << run.err;
     }
-    TEST(SqlCommandTest, NumbersKeepEveryDigitInEachFormat) {
-        erpdb_test::ScratchDemoFolder demo;
-        for (const ExactNumbersOutput& expected : exactNumbersOutputs()) {
-            SCOPED_TRACE(expected.format);
-            const ErpctlRun run = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
-                                             "--format", expected.format, kExactNumbersQuery});
-            EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(run.out, expected.out);
-        }
-        // The JSON's numbers are numbers to a reader, not texts.
-        const ErpctlRun json = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
-                                          "--format", "json", kExactNumbersQuery});
-        const nlohmann::json rows = nlohmann::json::parse(json.out);
-        EXPECT_TRUE(rows.at(0).at("X").is_number());
-        EXPECT_EQ(rows.at(0).at("Z"), 2.5);
-    }
+}
 
-    TEST(SqlCommandTest, AnUnknownFormatIsAUsageError) {
-        erpdb_test::ScratchDemoFolder demo;
+TEST(SqlCommandTest, NumbersKeepEveryDigitInEachFormat) {
+    erpdb_test::ScratchDemoFolder demo;
+    for (const ExactNumbersOutput& expected : exactNumbersOutputs()) {
+        SCOPED_TRACE(expected.format);
         const ErpctlRun run = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
-                                         "--format", "xls", "select 1 x from dual"});
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("--format csv|json|table"), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
+                                         "--format", expected.format, kExactNumbersQuery});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
     }
+    // The JSON's numbers are numbers to a reader, not texts.
+    const ErpctlRun json = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
+                                      "--format", "json", kExactNumbersQuery});
+    const nlohmann::json rows = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(rows.at(0).at("X").is_number());
+    EXPECT_EQ(rows.at(0).at("Z"), 2.5);
+}
+
+TEST(SqlCommandTest, AnUnknownFormatIsAUsageError) {
+    erpdb_test::ScratchDemoFolder demo;
+    const ErpctlRun run = runErpctl({"sql", "--db", demo.path().string(), "--user", "DEMO",
+                                     "--format", "xls", "select 1 x from dual"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--format csv|json|table"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
 
 }  // namespace
 }  // namespace erpctl_test
