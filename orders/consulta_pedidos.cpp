@@ -32,7 +32,7 @@
 #include "platform/ui/lookup_combo.h"
 #include "platform/ui/query_lookup_source.h"
 #include "platform/ui/radio_group.h"
-#include "search/TF_PesquisaGlobal5.h"
+#include "search/pesquisa_global5.h"
 #include "search/search_dialogs.h"
 
 TF_ConsultaPedidos* F_ConsultaPedidos = nullptr;

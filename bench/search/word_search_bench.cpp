@@ -19,8 +19,8 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
-#include "search/TF_PesquisaGlobal5.h"
 #include "search/db_grid.h"
+#include "search/pesquisa_global5.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
-#include "search/TF_PesquisaGlobal.h"
-#include "search/TF_PesquisaGlobal2.h"
 #include "search/db_grid.h"
+#include "search/pesquisa_global.h"
+#include "search/pesquisa_global2.h"
 #include "tests/search/search_test_database.h"
 
 namespace search_test {

@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/grid/grid.h"
 #include "platform/grid/master_model.h"
-#include "search/TF_PesquisaGlobal5Report.h"
+#include "search/pesquisa_global5_report.h"
 #include "tests/search/search_test_database.h"
 
 namespace search_test {

@@ -6,8 +6,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "search/TF_PesquisaGlobal5.h"
 #include "search/db_grid.h"
+#include "search/pesquisa_global5.h"
 #include "tests/erpdb/demo_folder.h"
 #include "tests/search/search_test_database.h"
 

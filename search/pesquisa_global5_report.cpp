@@ -1,4 +1,4 @@
-#include "search/TF_PesquisaGlobal5Report.h"
+#include "search/pesquisa_global5_report.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "search/TF_PesquisaGlobal2.h"
+#include "search/pesquisa_global2.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "search/TF_PesquisaGlobal5.h"
+#include "search/pesquisa_global5.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "search/TF_PesquisaGlobal.h"
+#include "search/pesquisa_global.h"
 
 #include <QGridLayout>
 #include <QLabel>
