@@ -54,12 +54,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal()
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setFixedWidth(311);
-    B_Pesquisa = new QToolButton(Panel1);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
-    B_Pesquisa->setAutoRaise(true);
-    auto* panelLayout = new QGridLayout(Panel1);
-    panelLayout->setContentsMargins(4, 2, 4, 2);
+    const PesquisarPanel pesquisar = addPesquisarButton(Panel1);
+    B_Pesquisa = pesquisar.button;
+    QGridLayout* panelLayout = pesquisar.layout;
     panelLayout->addWidget(Label1, 0, 0);
     panelLayout->addWidget(RadioButton1, 0, 1);
     panelLayout->addWidget(RadioButton2, 0, 2);

@@ -31,12 +31,9 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2()
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(51);
-    B_Pesquisa = new QToolButton(Panel1);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
-    B_Pesquisa->setAutoRaise(true);
-    auto* panelLayout = new QGridLayout(Panel1);
-    panelLayout->setContentsMargins(4, 2, 4, 2);
+    const PesquisarPanel pesquisar = addPesquisarButton(Panel1);
+    B_Pesquisa = pesquisar.button;
+    QGridLayout* panelLayout = pesquisar.layout;
     panelLayout->setVerticalSpacing(0);
     panelLayout->addWidget(ComboBox1, 0, 0);
     panelLayout->addWidget(ComboBox2, 0, 1);

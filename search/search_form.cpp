@@ -1,6 +1,7 @@
 #include "search/search_form.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,16 @@ QToolButton* SearchForm::addLocalizarButton() {
     toolBar_->addWidget(button);
     toolBar_->addStretch(1);
     return button;
+}
+
+SearchForm::PesquisarPanel SearchForm::addPesquisarButton(QWidget* panel) {
+    auto* button = new QToolButton(panel);
+    button->setObjectName(QStringLiteral("B_Pesquisa"));
+    button->setText(QStringLiteral("&Pesquisar"));
+    button->setAutoRaise(true);
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    return {button, layout};
 }
 
 DbGrid* SearchForm::addResultGrid() {

@@ -9,6 +9,7 @@
 class QToolButton;
 class QAction;
 class QBoxLayout;
+class QGridLayout;
 class QWidget;
 
 namespace ui {
@@ -51,6 +52,12 @@ class SearchForm : public ui::Form {
     QBoxLayout* toolBarLayout() const { return toolBar_; }
     // The "&Localizar" button after OK and Cancela, disabled until a search can run.
     QToolButton* addLocalizarButton();
+    // The "&Pesquisar" button of a search panel, and the panel's grid layout it stands in.
+    struct PesquisarPanel {
+        QToolButton* button;
+        QGridLayout* layout;
+    };
+    static PesquisarPanel addPesquisarButton(QWidget* panel);
     // The grid of `Query`'s rows, filling the rest of the body, with PopupMenu1.
     DbGrid* addResultGrid();
 
