@@ -113,19 +113,21 @@ TF_ConsultaPedidos::TF_ConsultaPedidos(QWidget* parent)
 // Hosts, scripts and accessibility tools find the controls by these names.
 void TF_ConsultaPedidos::nameControls() {
     setObjectName(QStringLiteral("F_ConsultaPedidos"));
-    const std::pair<QObject*, const char*> controls[] = {{B_Localiza, "B_Localiza"},
-                                                         {ComboEmpresa, "ComboEmpresa"},
-                                                         {edtCliente, "edtCliente"},
-                                                         {b_Cliente, "b_Cliente"},
-                                                         {L_Cliente, "L_Cliente"},
-                                                         {Data_Ini, "Data_Ini"},
-                                                         {Data_Fim, "Data_Fim"},
-                                                         {rgData, "rgData"},
-                                                         {cxGrid1, "cxGrid1"},
-                                                         {&cxGrid1->treeView(), "DTVPedido"},
-                                                         {Label20, "Label20"},
-                                                         {Label2, "Label2"},
-                                                         {B_ExportarExcel, "B_ExportarExcel"}};
+    const std::pair<QObject*, const char*> controls[] = {
+        {B_Localiza, "B_Localiza"},
+        {ComboEmpresa, "ComboEmpresa"},
+        {edtCliente, "edtCliente"},
+        {b_Cliente, "b_Cliente"},
+        {L_Cliente, "L_Cliente"},
+        {Data_Ini, "Data_Ini"},
+        {Data_Fim, "Data_Fim"},
+        {rgData, "rgData"},
+        {cxGrid1, "cxGrid1"},
+        {&cxGrid1->treeView(), "DTVPedido"},
+        {Label20, "Label20"},
+        {Label2, "Label2"},
+        {B_ExportarExcel, "B_ExportarExcel"},
+        {B_ExportarComItens, "B_ExportarComItens"}};
     for (const auto& [control, name] : controls) {
         control->setObjectName(QLatin1String(name));
     }
@@ -271,6 +273,13 @@ QWidget* TF_ConsultaPedidos::buildBottomPanel() {
     ui::connect(B_ExportarExcel, &QToolButton::clicked, this,
                 [this] { B_ExportarExcelClick(B_ExportarExcel); });
     layout->addWidget(B_ExportarExcel, 0, Qt::AlignRight | Qt::AlignBottom);
+    B_ExportarComItens = flatButton(Panel3, QStyle::SP_DialogSaveButton,
+                                    "Exportar os pedidos com os seus itens para o Excel");
+    B_ExportarComItens->setText("Exportar com os itens");
+    B_ExportarComItens->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui::connect(B_ExportarComItens, &QToolButton::clicked, this,
+                [this] { B_ExportarComItensClick(B_ExportarComItens); });
+    layout->addWidget(B_ExportarComItens, 0, Qt::AlignRight | Qt::AlignBottom);
     return Panel3;
 }
 
@@ -319,6 +328,7 @@ void TF_ConsultaPedidos::rgDataExit(QObject*) {
 void TF_ConsultaPedidos::reload() {
     data.reload();
     B_ExportarExcel->setEnabled(data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty());
+    B_ExportarComItens->setEnabled(B_ExportarExcel->isEnabled());
     // Showing the first order closed is a nicety: nothing is said when it cannot be done.
     try {
         if (data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty()) {
@@ -402,27 +412,36 @@ void TF_ConsultaPedidos::B_ExportarExcelClick(QObject*) {
         return;
     }
     cxGrid1->collapseAll();
-    ExportarGridExcel(*cxGrid1);
+    ExportarGridExcel(*cxGrid1, false);
+}
+
+// Every order, whatever is expanded on the screen, with its lines under it.
+void TF_ConsultaPedidos::B_ExportarComItensClick(QObject*) {
+    if (!B_ExportarComItens->isEnabled() || !data.Q_Pedidos.active() || data.Q_Pedidos.isEmpty()) {
+        return;
+    }
+    ExportarGridExcel(*cxGrid1, true);
 }
 
 // A failed write reaches the error display like any other error, and leaves no partial file:
 // the user must know that the spreadsheet was not written.
-void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
+void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid, bool withLines) {
     const std::string chosen = NomeArquivoExportacao();
     if (chosen.empty()) {
         return;
     }
-    const std::optional<std::string> target = xlsExportFile(chosen);
+    const std::optional<ExportFile> target = xlsExportFile(chosen);
     if (!target) {
         throw core::Error("Extensão de arquivo não suportada!");
     }
     std::error_code ec;
-    if (*target != chosen && std::filesystem::exists(*target, ec) &&
+    if (target->path != chosen && std::filesystem::exists(target->path, ec) &&
         ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,
                        ui::MsgButtons::YesNo) != ui::ModalResult::Yes) {
         return;
     }
-    const grid::XlsExportReport report = grid::exportToXls(grid, *target);
+    const grid::XlsExportReport report =
+        grid::exportGrid(grid, target->path, {.format = target->format, .withLines = withLines});
     ui::messageDlg(QString::fromStdString(exportCompletionMessage(report)),
                    ui::MsgKind::Information, ui::MsgButtons::Ok);
 }

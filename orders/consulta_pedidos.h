@@ -46,6 +46,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     QLabel* Label20;
     QLabel* Label2;
     QToolButton* B_ExportarExcel;
+    QToolButton* B_ExportarComItens;
 
     void FormShow(QObject* sender) override;
     void B_LocalizaClick(QObject* sender);
@@ -58,6 +59,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     void DTVPedidoKeyDown(int& key, Qt::KeyboardModifiers shift);
     void DTVPedidoRAZAO_SOCIAL_CLIENTEPropertiesStartClick(QObject* sender);
     void B_ExportarExcelClick(QObject* sender);
+    void B_ExportarComItensClick(QObject* sender);
 
     // OrderFilter: the controls the lists are filtered by.
     core::Variant companyKey() const override;
@@ -73,7 +75,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5, public OrderFilter {
     void buildGrid();
     QWidget* buildBottomPanel();
     void reload();
-    void ExportarGridExcel(grid::Grid& grid);
+    void ExportarGridExcel(grid::Grid& grid, bool withLines);
 
     std::unique_ptr<ui::QueryLookupSource> companies_;
     // The order row the view last asked to focus; refused by the grid once the lists reload.

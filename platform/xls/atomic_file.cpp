@@ -84,20 +84,25 @@ class TemporaryFile {
 
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::ostream&)>& write) {
-    if (path.filename().empty()) {
-        cannotWrite(path, "o caminho não indica um arquivo");
-    }
-    TemporaryFile temporary(createTemporaryBeside(path));
-    {
-        std::ofstream out(temporary.path(), std::ios::binary | std::ios::trunc);
+    writeFileAtomicallyByName(path, [&](const std::filesystem::path& temporary) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             cannotWrite(path, "o arquivo temporário não pôde ser aberto");
         }
         write(out);
         out.close();
-        if (!out) {
-            cannotWrite(path, "a gravação falhou (o disco está cheio?)");
-        }
+        return !out.fail();
+    });
+}
+
+void writeFileAtomicallyByName(const std::filesystem::path& path,
+                               const std::function<bool(const std::filesystem::path&)>& write) {
+    if (path.filename().empty()) {
+        cannotWrite(path, "o caminho não indica um arquivo");
+    }
+    TemporaryFile temporary(createTemporaryBeside(path));
+    if (!write(temporary.path())) {
+        cannotWrite(path, "a gravação falhou (o disco está cheio?)");
     }
     std::error_code error;
     std::filesystem::rename(temporary.path(), path, error);

@@ -99,7 +99,7 @@ void BM_ExportGridToXls(benchmark::State& state) {
     grid::Grid& grid = orderGrid();
     const fs::path path = scratchFile("grid_export_bench.xls");
     for (auto _ : state) {
-        grid::exportToXls(grid, path);
+        grid::exportGrid(grid, path);
     }
     state.counters["rows"] = static_cast<double>(grid.shownRows().size());
     state.counters["columns"] = static_cast<double>(grid.masterView().columns().size());

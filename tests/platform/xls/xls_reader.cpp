@@ -35,19 +35,36 @@ void readLine(const std::string& line, ReadBack& out) {
 
 }  // namespace
 
+void PrintTo(const ReadCell& cell, std::ostream* out) {
+    *out << cell.type << " '" << cell.value << "' " << cell.format << (cell.bold ? " bold" : "")
+         << " alignment " << cell.alignment;
+}
+
+std::map<std::tuple<int, int, int>, ReadCell> ReadBack::filledCells() const {
+    std::map<std::tuple<int, int, int>, ReadCell> filled;
+    for (const auto& [place, c] : cells) {
+        if (c.type != "empty") {
+            filled.emplace(place, c);
+        }
+    }
+    return filled;
+}
+
 ReadCell ReadBack::cell(int sheet, int row, int column) const {
     const auto found = cells.find({sheet, row, column});
     return found == cells.end() ? ReadCell{"absent", "", "", false, 0} : found->second;
 }
 
-ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows) {
+namespace {
+
+ReadBack readWith(const char* script, const std::filesystem::path& file, std::optional<int> rows) {
     ReadBack out;
     if (std::string(XLS_READER_PYTHON).empty()) {
-        out.failure = "no python3 with xlrd was found when the tests were configured";
+        out.failure = "no python3 with xlrd and openpyxl was found when the tests were configured";
         return out;
     }
-    std::string command = std::string("'") + XLS_READER_PYTHON + "' '" + XLS_READER_SCRIPT + "' '" +
-                          file.string() + "'";
+    std::string command =
+        std::string("'") + XLS_READER_PYTHON + "' '" + script + "' '" + file.string() + "'";
     if (rows) {
         command += " --rows " + std::to_string(*rows);
     }
@@ -69,9 +86,19 @@ ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows
     }
     const int status = pclose(pipe);
     if (status != 0) {
-        out.failure += "xlrd reader exited with status " + std::to_string(status);
+        out.failure += std::string(script) + " exited with status " + std::to_string(status);
     }
     return out;
+}
+
+}  // namespace
+
+ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows) {
+    return readWith(XLS_READER_SCRIPT, file, rows);
+}
+
+ReadBack readWithOpenpyxl(const std::filesystem::path& file, std::optional<int> rows) {
+    return readWith(XLSX_READER_SCRIPT, file, rows);
 }
 
 ScratchFolder::ScratchFolder() {
