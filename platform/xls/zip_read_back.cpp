@@ -1,41 +1,57 @@
 #include "platform/xls/zip_read_back.h"
 
-#include <libxml/parser.h>
 #include <minizip/unzip.h>
 
-#include <memory>
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xls {
 namespace {
 
-// Checks well-formedness as the part streams by, without building a tree: a large sheet takes
-// no more memory than a small one.
-class XmlChecker {
+// Whether an XML part ends where its root element closes, seen as the part streams by: a part
+// cut short ends anywhere else. Only the part's start (which names the root) and its last bytes
+// are kept, so a large sheet takes no more memory than a small one.
+class XmlEnding {
   public:
-    XmlChecker() : context_(xmlCreatePushParserCtxt(&noCallbacks_, nullptr, nullptr, 0, nullptr)) {
-        if (context_) {
-            xmlCtxtUseOptions(context_.get(), XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                  XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-        }
-    }
     void feed(const char* data, int size) {
-        if (context_) {
-            xmlParseChunk(context_.get(), data, size, 0);
+        if (start_.size() < kKept) {
+            start_.append(data, static_cast<std::size_t>(std::min<int>(size, kKept)));
+        }
+        end_.append(data, static_cast<std::size_t>(size));
+        if (end_.size() > 2 * kKept) {
+            end_.erase(0, end_.size() - kKept);
         }
     }
-    bool wellFormed() {
-        return context_ && xmlParseChunk(context_.get(), nullptr, 0, 1) == 0 &&
-               context_->wellFormed;
+
+    bool closesItsRoot() const {
+        const std::string root = rootName();
+        const std::string::size_type last = end_.find_last_not_of(" \t\r\n");
+        if (root.empty() || last == std::string::npos) {
+            return false;
+        }
+        return std::string_view(end_.data(), last + 1).ends_with("</" + root + ">");
     }
 
   private:
-    struct FreeContext {
-        void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
-    };
-    xmlSAXHandler noCallbacks_{};
-    std::unique_ptr<xmlParserCtxt, FreeContext> context_;
+    static constexpr int kKept = 1024;
+
+    // The name of the first element: the first tag that is not a declaration or a comment.
+    std::string rootName() const {
+        for (std::string::size_type at = start_.find('<'); at != std::string::npos;
+             at = start_.find('<', at + 1)) {
+            if (at + 1 < start_.size() && start_[at + 1] != '?' && start_[at + 1] != '!') {
+                const std::string::size_type end = start_.find_first_of(" \t\r\n/>", at + 1);
+                return end == std::string::npos ? "" : start_.substr(at + 1, end - at - 1);
+            }
+        }
+        return "";
+    }
+
+    std::string start_;
+    std::string end_;
 };
 
 bool isXmlPart(const std::string& name) {
@@ -50,7 +66,10 @@ bool partReadsWhole(unzFile zip, std::vector<char>& buffer) {
         unzOpenCurrentFile(zip) != UNZ_OK) {
         return false;
     }
-    std::unique_ptr<XmlChecker> xml = isXmlPart(name) ? std::make_unique<XmlChecker>() : nullptr;
+    std::optional<XmlEnding> xml;
+    if (isXmlPart(name)) {
+        xml.emplace();
+    }
     int read = 0;
     while ((read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) >
            0) {
@@ -59,7 +78,7 @@ bool partReadsWhole(unzFile zip, std::vector<char>& buffer) {
         }
     }
     const bool checksumHolds = unzCloseCurrentFile(zip) == UNZ_OK;
-    return read == 0 && checksumHolds && (!xml || xml->wellFormed());
+    return read == 0 && checksumHolds && (!xml || xml->closesItsRoot());
 }
 
 }  // namespace

@@ -311,11 +311,13 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
     localiza();
     xls::test::ScratchFolder folder;
     exportTo(folder.path() / "pedidos.xls");
+    // A name in capitals is written in small letters: the screen asks before it replaces that
+    // other file.
     QStringList saveDialog;
     auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                            [&](QWidget* w) {
                                saveDialog = shownTexts(*w);
-                               chooseInSaveDialog(w, folder.path() / "pedidos.xlsx");
+                               chooseInSaveDialog(w, folder.path() / "pedidos.XLS");
                            });
     QStringList question;
     auto answered = whenShown(isMessageBox, [&](QWidget* w) {
@@ -323,7 +325,7 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
         qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
     });
     control<QToolButton>(*screen_, "B_ExportarExcel").click();
-    EXPECT_TRUE(saved->closed()) << "the save dialog refused pedidos.xlsx";
+    EXPECT_TRUE(saved->closed()) << "the save dialog refused pedidos.XLS";
     ASSERT_TRUE(waitUntil("the message box", [&] { return answered->answered; }));
     EXPECT_TRUE(question.contains("&Sim")) << question.join('|').toStdString();
     EXPECT_TRUE(question.contains("&Não")) << question.join('|').toStdString();
@@ -669,7 +671,7 @@ TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
             EXPECT_EQ(exportTo(folder.path() / c.chosen), "Exportação do grid concluída.");
             EXPECT_EQ(folder.fileNames(), std::vector<std::string>{c.written});
             const std::filesystem::path written = folder.path() / c.written;
-            const xls::test::ReadBack book = written.extension() == ".xlsx"
+            const xls::test::ReadBack book = std::string(c.written).ends_with(".xlsx")
                                                  ? xls::test::readWithOpenpyxl(written)
                                                  : xls::test::readWithXlrd(written);
             EXPECT_EQ(book.failure, "");

@@ -66,7 +66,8 @@ def print_cell(index, row, col, cell):
 def main():
     path = sys.argv[1]
     limit = int(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--rows" else None
-    book = openpyxl.load_workbook(path, read_only=limit is not None)
+    # Opened as a stream: openpyxl refuses a name it sees no extension in, such as ".xlsx".
+    book = openpyxl.load_workbook(open(path, "rb"), read_only=limit is not None)
     for index, sheet in enumerate(book.worksheets):
         rows = list(sheet.iter_rows())
         print("sheet\t%d\t%s\t%d\t%d" % (index, escape(sheet.title), len(rows),
