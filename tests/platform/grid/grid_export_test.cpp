@@ -102,28 +102,28 @@ TEST_P(GridExportTest, AnExportWithTheLinesHoldsEveryOrdersLines) {
     const auto back = exportAndRead(true);
     // header, 3 groups, 5 orders, 5 lines captions, 7 lines, 5 lines footers, footer
     ASSERT_EQ(back.sheets[0].rows, 1 + 3 + 5 + 5 + 7 + 5 + 1);
-    EXPECT_EQ(back.cell(0, 1, 0).value, "Cliente : Álvaro (2)");
-    EXPECT_EQ(back.cell(0, 2, 0).value, "1002.0");
+    struct Shown {
+        int row;
+        int column;
+        const char* value;
+        bool bold = false;
+    };
+    // Cauã's order, after the header, Álvaro's group of 11 rows, Beatriz's of 10 and Cauã's
+    // group row, has no lines: its captions and a footer of nothing.
+    constexpr int kCaua = 1 + 11 + 10 + 1;
+    for (const Shown& c :
+         {Shown{1, 0, "Cliente : Álvaro (2)", true}, Shown{2, 0, "1002.0"},
+          Shown{3, 1, "Produto", true}, Shown{3, 2, "Qtd", true}, Shown{4, 1, "Café"},
+          Shown{4, 2, "1.0"}, Shown{5, 2, "1.0", true}, Shown{6, 0, "1005.0"}, Shown{8, 1, "Sal"},
+          Shown{10, 1, "Milho"}, Shown{11, 2, "5.25", true},
+          Shown{kCaua - 1, 0, "Cliente : Cauã (1)", true}, Shown{kCaua, 0, "1004.0"},
+          Shown{kCaua + 1, 1, "Produto", true}, Shown{kCaua + 2, 2, "0.0", true}}) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " column " + std::to_string(c.column));
+        EXPECT_EQ(back.cell(0, c.row, c.column).value, c.value);
+        EXPECT_EQ(back.cell(0, c.row, c.column).bold, c.bold);
+    }
     EXPECT_EQ(back.cell(0, 3, 0).type, "empty");
-    EXPECT_EQ(back.cell(0, 3, 1).value, "Produto");
-    EXPECT_TRUE(back.cell(0, 3, 1).bold);
-    EXPECT_EQ(back.cell(0, 3, 2).value, "Qtd");
-    EXPECT_EQ(back.cell(0, 4, 1).value, "Café");
-    EXPECT_EQ(back.cell(0, 4, 2).value, "1.0");
     EXPECT_EQ(back.cell(0, 4, 2).format, "#,##0.000");
-    EXPECT_EQ(back.cell(0, 5, 2).value, "1.0");
-    EXPECT_TRUE(back.cell(0, 5, 2).bold);
-    EXPECT_EQ(back.cell(0, 6, 0).value, "1005.0");
-    EXPECT_EQ(back.cell(0, 8, 1).value, "Sal");
-    EXPECT_EQ(back.cell(0, 10, 1).value, "Milho");
-    EXPECT_EQ(back.cell(0, 11, 2).value, "5.25");
-    // Cauã's order has no lines: its captions and a footer of nothing.
-    // After the header, Álvaro's group of 11 rows and Beatriz's of 10, and Cauã's group row.
-    const int caua = 1 + 11 + 10 + 1;
-    EXPECT_EQ(back.cell(0, caua - 1, 0).value, "Cliente : Cauã (1)");
-    EXPECT_EQ(back.cell(0, caua, 0).value, "1004.0");
-    EXPECT_EQ(back.cell(0, caua + 1, 1).value, "Produto");
-    EXPECT_EQ(back.cell(0, caua + 2, 2).value, "0.0");
     EXPECT_FALSE(grid_.isExpanded(grid_.recordRow(0)));
 }
 
