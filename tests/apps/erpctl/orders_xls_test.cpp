@@ -165,7 +165,8 @@ TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {
     EXPECT_EQ(back.cell(0, 0, 0).value, kCaptions[0]);
 }
 
-// --format xlsx writes what --format xls does, cell for cell, as openpyxl and xlrd read them;
+// --format xlsx writes what --format xls does, cell for cell, as openpyxl and xlrd read them
+// and as LibreOffice shows them;
 // a file it cannot write is an error.
 TEST(OrdersXlsTest, TheXlsxFormatWritesTheCellsOfTheXls) {
     xls::test::ScratchFolder folder;
@@ -184,6 +185,12 @@ TEST(OrdersXlsTest, TheXlsxFormatWritesTheCellsOfTheXls) {
     ASSERT_GT(xls.sheets.at(0).rows, 2);
     EXPECT_EQ(xlsx.sheets.at(0).rows, xls.sheets[0].rows);
     EXPECT_EQ(xlsx.filledCells(), xls.filledCells());
+    // And LibreOffice shows them alike, formats applied.
+    const std::string shownXls = xls::test::sheetAsLibreOfficeShowsIt(xlsFile, folder.path() / "a");
+    const std::string shownXlsx =
+        xls::test::sheetAsLibreOfficeShowsIt(xlsxFile, folder.path() / "b");
+    ASSERT_FALSE(shownXls.starts_with("failure: ")) << shownXls;
+    EXPECT_EQ(shownXlsx, shownXls);
 
     const fs::path unwritable = folder.path() / "missing" / "pedidos.xlsx";
     const ErpctlRun failed = runErpctl(xlsArguments(OrderRequest{}, unwritable, "xlsx"));
@@ -192,7 +199,8 @@ TEST(OrdersXlsTest, TheXlsxFormatWritesTheCellsOfTheXls) {
                               "\": a pasta não existe"),
               std::string::npos)
         << failed.err;
-    EXPECT_EQ(folder.fileNames(), (std::vector<std::string>{"pedidos.xls", "pedidos.xlsx"}));
+    EXPECT_EQ(folder.fileNames(),
+              (std::vector<std::string>{"a", "b", "pedidos.xls", "pedidos.xlsx"}));
 }
 
 // The screen asks before it replaces a file of another name than the one chosen; a script is

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace xls::test {
@@ -99,6 +101,28 @@ ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows
 
 ReadBack readWithOpenpyxl(const std::filesystem::path& file, std::optional<int> rows) {
     return readWith(XLSX_READER_SCRIPT, file, rows);
+}
+
+std::string sheetAsLibreOfficeShowsIt(const std::filesystem::path& file,
+                                      const std::filesystem::path& scratch) {
+    if (std::string(SOFFICE_PROGRAM).empty()) {
+        return "failure: no soffice was found when the tests were configured";
+    }
+    const std::filesystem::path out = scratch / "csv";
+    // Field separator 44 (,), text delimiter 34 ("), character set 76 (UTF-8).
+    const std::string command = std::string("timeout 120 '") + SOFFICE_PROGRAM +
+                                "' --headless --norestore '-env:UserInstallation=file://" +
+                                (scratch / "profile").string() +
+                                "' --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+                                "--outdir '" +
+                                out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream csv(out / file.filename().replace_extension(".csv"));
+    if (status != 0 || !csv) {
+        return "failure: soffice exited with status " + std::to_string(status) +
+               (status == 124 * 256 ? " (it ran longer than two minutes)" : "");
+    }
+    return std::string(std::istreambuf_iterator<char>(csv), {});
 }
 
 ScratchFolder::ScratchFolder() {

@@ -47,6 +47,12 @@ ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows
 // Runs openpyxl over an .xlsx `file`, reporting what it finds as xlrd's reading does.
 ReadBack readWithOpenpyxl(const std::filesystem::path& file, std::optional<int> rows = {});
 
+// What LibreOffice shows of a spreadsheet file's first sheet: the text of its cells as
+// formatted, as comma-separated UTF-8, converted headless with a profile of its own in
+// `scratch`; or, after "failure: ", why it could not be had. Bounded at two minutes.
+std::string sheetAsLibreOfficeShowsIt(const std::filesystem::path& file,
+                                      const std::filesystem::path& scratch);
+
 // A fresh empty folder, removed with its contents at the end of the test.
 class ScratchFolder {
   public:

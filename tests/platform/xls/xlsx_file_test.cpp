@@ -21,7 +21,8 @@ namespace {
 using test::ReadBack;
 using test::ScratchFolder;
 
-void fillExportShapedSheet(Workbook& book) {
+// With `booleans`, the column "Ativo" holds booleans; else it is left empty.
+void fillExportShapedSheet(Workbook& book, bool booleans = true) {
     Worksheet& sheet = book.addWorksheet("Pedidos");
     const StyleId header = book.addStyle({.bold = true, .alignment = HorizontalAlignment::Center});
     const StyleId money = book.addStyle(
@@ -37,13 +38,15 @@ void fillExportShapedSheet(Workbook& book) {
     sheet.setText(1, 1, "Açougue São João <&> \"aspas\"", left);
     sheet.setDate(1, 2, core::DateTime::fromDate(2026, 12, 15));
     sheet.setNumber(1, 3, 1234.5, money);
-    sheet.setBoolean(1, 4, true);
+    if (booleans) {
+        sheet.setBoolean(1, 4, true);
+        sheet.setBoolean(2, 4, false);
+    }
     sheet.setDate(1, 5, core::DateTime::fromCivil({2026, 12, 15, 14, 30, 0, 0}), stamp);
     sheet.setNumber(2, 0, 102);
     sheet.setText(2, 1, "Ελληνικά – 日本語 😀\tcom tab\ne quebra");
     sheet.setDate(2, 2, core::DateTime::fromDate(1900, 3, 1));
     sheet.setNumber(2, 3, -0.01, money);
-    sheet.setBoolean(2, 4, false);
     sheet.setBlank(2, 5, money);
     sheet.setText(4, 1, "Total", footer);
     sheet.setNumber(4, 3, 1234.49, footer);
@@ -86,6 +89,22 @@ TEST_F(XlsxFileTest, HoldsTheSameCellsStylesAndWidthsAsTheXls) {
     EXPECT_EQ(xlsx.cell(0, 1, 3).format, "#,##0.00");
     EXPECT_TRUE(xlsx.cell(0, 0, 0).bold);
     EXPECT_EQ(xlsx.cell(0, 2, 1).value, "Ελληνικά – 日本語 😀\\tcom tab\\ne quebra");
+}
+
+// LibreOffice, a third reader, shows both files' cells alike, as their formats make them look.
+// Booleans aside: it shows an .xls boolean as 1 or 0, an .xlsx one as TRUE or FALSE (the export
+// writes no booleans: a check box column is written as the text it shows).
+TEST_F(XlsxFileTest, LibreOfficeShowsTheSameSheetInBoth) {
+    Workbook book;
+    fillExportShapedSheet(book, false);
+    book.save(path("book.xls"));
+    saveAsXlsx(book, path("book.xlsx"));
+    const std::string xls = test::sheetAsLibreOfficeShowsIt(path("book.xls"), path("xls"));
+    const std::string xlsx = test::sheetAsLibreOfficeShowsIt(path("book.xlsx"), path("xlsx"));
+    ASSERT_FALSE(xls.starts_with("failure: ")) << xls;
+    ASSERT_FALSE(xlsx.starts_with("failure: ")) << xlsx;
+    EXPECT_EQ(xlsx, xls);
+    EXPECT_NE(xlsx.find("\"Açougue São João <&> \"\"aspas\"\"\""), std::string::npos) << xlsx;
 }
 
 // Rows an .xls must continue on further sheets fit one .xlsx sheet.
