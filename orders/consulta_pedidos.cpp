@@ -113,21 +113,19 @@ TF_ConsultaPedidos::TF_ConsultaPedidos(QWidget* parent)
 // Hosts, scripts and accessibility tools find the controls by these names.
 void TF_ConsultaPedidos::nameControls() {
     setObjectName(QStringLiteral("F_ConsultaPedidos"));
-    const std::pair<QObject*, const char*> controls[] = {
-        {B_Localiza, "B_Localiza"},
-        {ComboEmpresa, "ComboEmpresa"},
-        {edtCliente, "edtCliente"},
-        {b_Cliente, "b_Cliente"},
-        {L_Cliente, "L_Cliente"},
-        {Data_Ini, "Data_Ini"},
-        {Data_Fim, "Data_Fim"},
-        {rgData, "rgData"},
-        {cxGrid1, "cxGrid1"},
-        {&cxGrid1->treeView(), "DTVPedido"},
-        {Label20, "Label20"},
-        {Label2, "Label2"},
-        {B_ExportarExcel, "B_ExportarExcel"},
-        {B_ExportarComItens, "B_ExportarComItens"}};
+    const std::pair<QObject*, const char*> controls[] = {{B_Localiza, "B_Localiza"},
+                                                         {ComboEmpresa, "ComboEmpresa"},
+                                                         {edtCliente, "edtCliente"},
+                                                         {b_Cliente, "b_Cliente"},
+                                                         {L_Cliente, "L_Cliente"},
+                                                         {Data_Ini, "Data_Ini"},
+                                                         {Data_Fim, "Data_Fim"},
+                                                         {rgData, "rgData"},
+                                                         {cxGrid1, "cxGrid1"},
+                                                         {&cxGrid1->treeView(), "DTVPedido"},
+                                                         {Label20, "Label20"},
+                                                         {Label2, "Label2"},
+                                                         {B_ExportarExcel, "B_ExportarExcel"}};
     for (const auto& [control, name] : controls) {
         control->setObjectName(QLatin1String(name));
     }
@@ -277,6 +275,8 @@ QWidget* TF_ConsultaPedidos::buildBottomPanel() {
                                     "Exportar os pedidos com os seus itens para o Excel");
     B_ExportarComItens->setText("Exportar com os itens");
     B_ExportarComItens->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A control the hosts have not always had, named where it is made.
+    B_ExportarComItens->setObjectName(QStringLiteral("B_ExportarComItens"));
     ui::connect(B_ExportarComItens, &QToolButton::clicked, this,
                 [this] { B_ExportarComItensClick(B_ExportarComItens); });
     layout->addWidget(B_ExportarComItens, 0, Qt::AlignRight | Qt::AlignBottom);

@@ -9,7 +9,6 @@
 struct ExportFile {
     std::string path;
     grid::SheetFormat format;
-    friend bool operator==(const ExportFile&, const ExportFile&) = default;
 };
 
 // The file the order export writes for a chosen name: a name whose extension is ".xls" or
