@@ -276,6 +276,15 @@ QWidget* TF_ConsultaPedidos::buildBottomPanel() {
     ui::connect(B_ExportarExcel, &QToolButton::clicked, this,
                 [this] { B_ExportarExcelClick(B_ExportarExcel); });
     layout->addWidget(B_ExportarExcel, 0, Qt::AlignRight | Qt::AlignBottom);
+    B_ExportarComItens = flatButton(Panel3, QStyle::SP_DialogSaveButton,
+                                    "Exportar os pedidos com os seus itens para o Excel");
+    B_ExportarComItens->setText("Exportar com os itens");
+    B_ExportarComItens->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A control the hosts have not always had, named where it is made.
+    B_ExportarComItens->setObjectName(QStringLiteral("B_ExportarComItens"));
+    ui::connect(B_ExportarComItens, &QToolButton::clicked, this,
+                [this] { B_ExportarComItensClick(B_ExportarComItens); });
+    layout->addWidget(B_ExportarComItens, 0, Qt::AlignRight | Qt::AlignBottom);
     return Panel3;
 }
 
@@ -326,6 +335,7 @@ void TF_ConsultaPedidos::reload() {
     Data_Fim->settle();
     data.reload();
     B_ExportarExcel->setEnabled(data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty());
+    B_ExportarComItens->setEnabled(B_ExportarExcel->isEnabled());
     // Showing the first order closed is a nicety: nothing is said when it cannot be done.
     try {
         if (data.Q_Pedidos.active() && !data.Q_Pedidos.isEmpty()) {
@@ -409,27 +419,36 @@ void TF_ConsultaPedidos::B_ExportarExcelClick(QObject*) {
         return;
     }
     cxGrid1->collapseAll();
-    ExportarGridExcel(*cxGrid1);
+    ExportarGridExcel(*cxGrid1, false);
+}
+
+// Every order, whatever is expanded on the screen, with its lines under it.
+void TF_ConsultaPedidos::B_ExportarComItensClick(QObject*) {
+    if (!B_ExportarComItens->isEnabled() || !data.Q_Pedidos.active() || data.Q_Pedidos.isEmpty()) {
+        return;
+    }
+    ExportarGridExcel(*cxGrid1, true);
 }
 
 // A failed write reaches the error display like any other error, and leaves no partial file:
 // the user must know that the spreadsheet was not written.
-void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid) {
+void TF_ConsultaPedidos::ExportarGridExcel(grid::Grid& grid, bool withLines) {
     const std::string chosen = NomeArquivoExportacao();
     if (chosen.empty()) {
         return;
     }
-    const std::optional<std::string> target = xlsExportFile(chosen);
+    const std::optional<ExportFile> target = xlsExportFile(chosen);
     if (!target) {
         throw core::Error("Extensão de arquivo não suportada!");
     }
     std::error_code ec;
-    if (*target != chosen && std::filesystem::exists(*target, ec) &&
+    if (target->path != chosen && std::filesystem::exists(target->path, ec) &&
         ui::messageDlg("Arquivo já existe. Deseja substituí-lo?", ui::MsgKind::Confirmation,
                        ui::MsgButtons::YesNo) != ui::ModalResult::Yes) {
         return;
     }
-    const grid::XlsExportReport report = grid::exportToXls(grid, *target);
+    const grid::XlsExportReport report =
+        grid::exportGrid(grid, target->path, {.format = target->format, .withLines = withLines});
     ui::messageDlg(QString::fromStdString(exportCompletionMessage(report)),
                    ui::MsgKind::Information, ui::MsgButtons::Ok);
 }

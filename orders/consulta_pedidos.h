@@ -49,6 +49,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5 {
     QLabel* Label20;
     QLabel* Label2;
     QToolButton* B_ExportarExcel;
+    QToolButton* B_ExportarComItens;
 
     void FormShow(QObject* sender) override;
     void B_LocalizaClick(QObject* sender);
@@ -61,6 +62,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5 {
     void DTVPedidoKeyDown(int& key, Qt::KeyboardModifiers shift);
     void DTVPedidoRAZAO_SOCIAL_CLIENTEPropertiesStartClick(QObject* sender);
     void B_ExportarExcelClick(QObject* sender);
+    void B_ExportarComItensClick(QObject* sender);
 
   private:
     void nameControls();
@@ -70,7 +72,7 @@ class TF_ConsultaPedidos : public TF_Single_Form5 {
     QWidget* buildBottomPanel();
     void reload();
     void openOnNoCompany(const core::Variant& sessionCompany);
-    void ExportarGridExcel(grid::Grid& grid);
+    void ExportarGridExcel(grid::Grid& grid, bool withLines);
 
     std::unique_ptr<ui::QueryLookupSource> companies_;
     // The order row the view last asked to focus; refused by the grid once the lists reload.

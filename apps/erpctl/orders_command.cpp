@@ -20,11 +20,13 @@
 const char* const kOrdersUsage =
     "usage: erpctl orders --db DIR|URI [--settings FILE] --user NAME --company N [--client N]\n"
     "                     --from YYYY-MM-DD --to YYYY-MM-DD --kind F|E [--lines]\n"
-    "                     [--format table|csv|json|xls] [--output FILE]\n"
+    "                     [--format table|csv|json|xls|xlsx] [--output FILE]\n"
     "Lists the orders of a company whose invoicing (F) or emission (E) date falls in the\n"
     "period, as the order query screen does; --lines lists their lines instead. The xls\n"
     "format writes the order rows as the screen's export does, to --output: an Excel 97-2003\n"
-    "file, so a name ending in .xlsx is written ending in .xls instead. The library's settings\n"
+    "file, so a name ending in .xlsx is written ending in .xls instead. The xlsx format writes\n"
+    "the same rows as an Office Open XML workbook to --output, a name ending in .xlsx.\n"
+    "The library's settings\n"
     "(the role password) are the folder's own, or FILE for a PostgreSQL database, else the\n"
     "file CONSULTAPEDIDOS_SETTINGS names, else $XDG_CONFIG_HOME/erp/erp-settings.ini, else\n"
     "/etc/erp/erp-settings.ini. The csv and json formats are written as the rows arrive;\n"
@@ -58,6 +60,8 @@ struct OrdersOptions : OrderFilter {
     core::DateTime firstDay() const override { return from; }
     core::DateTime lastDay() const override { return to; }
     std::string periodKind() const override { return kind; }
+    // The formats written to a file, never to the terminal.
+    bool spreadsheet() const { return format == "xls" || format == "xlsx"; }
 };
 
 double numberOption(const std::string& option, const std::string& value) {
@@ -74,6 +78,20 @@ core::DateTime dateOption(const std::string& option, const std::string& value) {
         throw UsageError(option + " takes a date as YYYY-MM-DD, not '" + value + "'");
     }
     return *date;
+}
+
+// The file --output names for the format: xls writes a name ending in .xlsx ending in .xls
+// instead, as it always has; xlsx wants a name ending in .xlsx.
+std::optional<ExportFile> spreadsheetFile(const OrdersOptions& o) {
+    std::optional<ExportFile> named = xlsExportFile(o.output);
+    if (named && o.format == "xls" && named->format == grid::SheetFormat::Xlsx) {
+        named->path.pop_back();  // ".xlsx" becomes ".xls"
+        named->format = grid::SheetFormat::Xls;
+    }
+    if (named && o.format == "xlsx" && named->format != grid::SheetFormat::Xlsx) {
+        return std::nullopt;
+    }
+    return named;
 }
 
 OrdersOptions parse(const CommandArgs& args) {
@@ -115,21 +133,23 @@ OrdersOptions parse(const CommandArgs& args) {
     if (given.count("--format")) {
         o.format = given["--format"];
     }
-    if (o.format != "table" && o.format != "csv" && o.format != "json" && o.format != "xls") {
-        throw UsageError("--format takes table, csv, json or xls");
+    if (o.format != "table" && o.format != "csv" && o.format != "json" && !o.spreadsheet()) {
+        throw UsageError("--format takes table, csv, json, xls or xlsx");
     }
     o.output = given.count("--output") ? given["--output"] : "";
-    if (o.format == "xls" && (o.output.empty() || o.lines)) {
-        throw UsageError("--format xls writes the order rows to --output FILE (no --lines)");
+    if (o.spreadsheet() && (o.output.empty() || o.lines)) {
+        throw UsageError("--format " + o.format +
+                         " writes the order rows to --output FILE (no --lines)");
     }
-    if (o.format == "xls" && !xlsExportFile(o.output)) {
-        throw UsageError("--output takes a file name ending in .xls or .xlsx, not '" + o.output +
+    if (o.spreadsheet() && !spreadsheetFile(o)) {
+        throw UsageError(std::string("--output takes a file name ending in ") +
+                         (o.format == "xls" ? ".xls or .xlsx" : ".xlsx") + ", not '" + o.output +
                          "'");
     }
-    if (o.format != "xls" && !o.output.empty()) {
+    if (!o.spreadsheet() && !o.output.empty()) {
         // Scripts asking for a file must not get their listing on the terminal instead.
         throw UsageError(
-            "--output is for --format xls; the other formats print to standard output");
+            "--output is for --format xls or xlsx; the other formats print to standard output");
     }
     for (const std::string* value : {&o.database, &o.user}) {
         if (value->find_first_of("\r\n") != std::string::npos) {
@@ -140,7 +160,7 @@ OrdersOptions parse(const CommandArgs& args) {
 }
 
 // The order view as the screen shows it, collapsed, written through the screen's export.
-grid::XlsExportReport exportOrders(OrderQueryData& data, const std::filesystem::path& file) {
+grid::XlsExportReport exportOrders(OrderQueryData& data, const ExportFile& file) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform || !*platform) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -151,7 +171,7 @@ grid::XlsExportReport exportOrders(OrderQueryData& data, const std::filesystem::
     view.refreshLayout();
     view.setDataSource(view.masterView(), &data.Q_Pedidos);
     view.collapseAll();
-    return grid::exportToXls(view, file);
+    return grid::exportGrid(view, file.path, {.format = file.format});
 }
 
 // The screen asks before it replaces a file other than the one chosen; a script cannot answer,
@@ -195,11 +215,11 @@ int runOrdersCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
         return 0;
     }
     data.reload();
-    if (options.format == "xls") {
-        const std::string file = *xlsExportFile(options.output);
-        refuseToReplaceAnotherFile(options.output, file);
+    if (options.spreadsheet()) {
+        const ExportFile file = *spreadsheetFile(options);
+        refuseToReplaceAnotherFile(options.output, file.path);
         reportCutTexts(exportOrders(data, file), err);
-        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file << "\n";
+        out << "Wrote " << data.Q_Pedidos.recordCount() << " orders to " << file.path << "\n";
         return 0;
     }
     writeTable(options.lines ? data.Q_ItemPedido : data.Q_Pedidos, out);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/xls/excel_date.h"
 #include "platform/xls/format_code.h"
 #include "platform/xls/workbook.h"
+#include "platform/xls/xlsx_file.h"
 
 namespace grid {
 namespace {
@@ -156,18 +158,35 @@ class SheetWriter {
     XlsExportReport report_;
 };
 
+// Every row of the view, expanded or not: each group with its records, each record followed by
+// the rows of its lines.
+std::vector<RowNode> everyRow(const MasterModel& model) {
+    std::vector<RowNode> rows;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int i = 0, n = model.rowCount(parent); i < n; ++i) {
+            const QModelIndex child = model.index(i, 0, parent);
+            rows.push_back(MasterModel::nodeOf(child));
+            walk(child);
+        }
+    };
+    walk(QModelIndex());
+    return rows;
+}
+
 }  // namespace
 
-XlsExportReport exportToXls(const Grid& grid, const std::filesystem::path& path,
-                            const std::string& sheetName) {
+XlsExportReport exportGrid(const Grid& grid, const std::filesystem::path& path,
+                           const ExportChoice& choice) {
     xls::Workbook book;
-    xls::Worksheet& sheet = book.addWorksheet(sheetName);
+    xls::Worksheet& sheet = book.addWorksheet(choice.sheetName);
     SheetWriter writer(book, sheet);
     const TableView& master = grid.masterView();
     writer.header(master, 0);
     sheet.setHeaderRowCount(1);
     const RowTree& tree = grid.masterModel().tree();
-    for (const RowNode& node : grid.shownRows()) {
+    const std::vector<RowNode> rows =
+        choice.withLines ? everyRow(grid.masterModel()) : grid.shownRows();
+    for (const RowNode& node : rows) {
         switch (node.kind) {
             case RowKind::Group:
                 writer.groupRow(tree.group(node.id).text);
@@ -192,7 +211,11 @@ XlsExportReport exportToXls(const Grid& grid, const std::filesystem::path& path,
         writer.footer(master, tree.records(), 0);
     }
     writer.widths(master);
-    book.save(path);
+    if (choice.format == SheetFormat::Xlsx) {
+        xls::saveAsXlsx(book, path);
+    } else {
+        book.save(path);
+    }
     return std::move(writer).report();
 }
 

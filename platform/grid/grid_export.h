@@ -22,15 +22,28 @@ struct XlsExportReport {
     std::vector<CutText> cutTexts;
 };
 
-// Writes the grid's master view to a binary Excel (.xls) file as the view shows it: a header
-// row with the visible columns' captions, one row per shown row (group rows as their text,
-// collapsed rows without their lines, an expanded record followed by its lines), and the
-// footer row with the summaries. Numbers and dates are typed cells with the columns' formats,
-// a date-time with a time of day in a format that shows it. No value stops the export: a date
-// Excel cannot hold (before 1900, after 9999) and a number that is not finite are written as
-// the text the grid shows; a text longer than a cell holds is cut and reported.
-// Raises xls::Error when the file cannot be written; no partial file is left.
-XlsExportReport exportToXls(const Grid& grid, const std::filesystem::path& path,
-                            const std::string& sheetName = "Plan1");
+enum class SheetFormat : std::uint8_t {
+    Xls,   // Excel 97-2003 (BIFF8)
+    Xlsx,  // Office Open XML
+};
+
+struct ExportChoice {
+    SheetFormat format = SheetFormat::Xls;
+    // Every group and record, expanded or not, each record followed by its lines.
+    bool withLines = false;
+    std::string sheetName = "Plan1";
+};
+
+// Writes the grid's master view to a spreadsheet file as the view shows it: a header row with
+// the visible columns' captions, one row per shown row (group rows as their text, collapsed
+// rows without their lines, an expanded record followed by its lines: their captions, the lines
+// and their footer, one column in; with `withLines`, every row as if all were expanded), and
+// the footer row with the summaries. Both formats hold the same cells. Numbers and dates are typed
+// cells with the columns' formats, a date-time with a time of day in a format that shows it. No
+// value stops the export: a date Excel cannot hold (before 1900, after 9999) and a number that is
+// not finite are written as the text the grid shows; a text longer than a cell holds is cut and
+// reported. Raises xls::Error when the file cannot be written; no partial file is left.
+XlsExportReport exportGrid(const Grid& grid, const std::filesystem::path& path,
+                           const ExportChoice& choice = {});
 
 }  // namespace grid

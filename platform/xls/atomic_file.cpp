@@ -148,13 +148,27 @@ class TemporaryFile {
     bool kept_ = false;
 };
 
+// Renames the finished temporary file over `path`.
+void moveInto(TemporaryFile& temporary, const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::rename(temporary.path(), path, error);
+    if (error) {
+        cannotWrite(path, reasonFor(error.value()));
+    }
+    temporary.keep();
+}
+
+void requireFileName(const std::filesystem::path& path) {
+    if (path.filename().empty()) {
+        cannotWrite(path, "o caminho não indica um arquivo");
+    }
+}
+
 }  // namespace
 
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::ostream&)>& write) {
-    if (path.filename().empty()) {
-        cannotWrite(path, "o caminho não indica um arquivo");
-    }
+    requireFileName(path);
     std::filesystem::path created;
     const int fd = createTemporaryBeside(path, created);
     TemporaryFile temporary(created);
@@ -174,12 +188,19 @@ void writeFileAtomically(const std::filesystem::path& path,
                         buffer.error() != 0 ? reasonFor(buffer.error()) : "a gravação falhou");
         }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary.path(), path, error);
-    if (error) {
-        cannotWrite(path, reasonFor(error.value()));
+    moveInto(temporary, path);
+}
+
+void writeFileAtomicallyByName(const std::filesystem::path& path,
+                               const std::function<bool(const std::filesystem::path&)>& write) {
+    requireFileName(path);
+    std::filesystem::path created;
+    ::close(createTemporaryBeside(path, created));
+    TemporaryFile temporary(created);
+    if (!write(temporary.path())) {
+        cannotWrite(path, "a gravação falhou (o disco está cheio?)");
     }
-    temporary.keep();
+    moveInto(temporary, path);
 }
 
 }  // namespace xls

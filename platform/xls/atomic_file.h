@@ -13,4 +13,9 @@ namespace xls {
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::ostream&)>& write);
 
+// The same for a writer that opens the file by its name itself: `write` fills the temporary
+// file it is given and says whether all of it was written.
+void writeFileAtomicallyByName(const std::filesystem::path& path,
+                               const std::function<bool(const std::filesystem::path&)>& write);
+
 }  // namespace xls

@@ -22,6 +22,8 @@ class SharedStringTable {
     // The index of `text` (UTF-8), adding it when new. Raises xls::Error when the text is not
     // valid UTF-8 or longer than a cell holds.
     std::uint32_t intern(std::string_view text);
+    // The UTF-8 text at `index`.
+    const std::string& text(std::uint32_t index) const { return utf8Texts_.at(index); }
 
     // Writes SST, continued in CONTINUE records as the record size demands, and the EXTSST
     // index over it. `references` is the number of text cells that point into the table.

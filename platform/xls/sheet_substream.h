@@ -7,25 +7,9 @@
 #include <vector>
 
 #include "platform/xls/biff_writer.h"
-#include "platform/xls/worksheet.h"
+#include "platform/xls/sheet_pages.h"
 
 namespace xls {
-
-// One BIFF8 sheet: the header rows of its worksheet, when it continues one, then a run of rows.
-struct SheetPage {
-    const Worksheet* worksheet;
-    std::u16string name;
-    std::uint32_t repeatedHeaderRows;
-    std::uint32_t firstRow;
-    std::uint32_t endRow;
-
-    std::uint32_t rowCount() const { return repeatedHeaderRows + (endRow - firstRow); }
-    // The cells shown on this sheet's row `row`.
-    const std::vector<Cell>& cells(std::uint32_t row) const {
-        return worksheet->row(row < repeatedHeaderRows ? row
-                                                       : firstRow + (row - repeatedHeaderRows));
-    }
-};
 
 // The substream of one sheet: BOF, the INDEX of its row blocks, its settings, columns and
 // dimensions, its cells in blocks of up to 32 rows (ROW records, the cells, a DBCELL), its

@@ -102,8 +102,13 @@ StyleId StyleTable::add(const CellStyle& style) {
                             style.alignment};
     cellFormats_.push_back(format);
     const StyleId id{static_cast<std::uint16_t>(kDefaultCellXf + cellFormats_.size())};
-    idByStyle_.emplace(style, id);
+    styleByXf_.push_back(&idByStyle_.emplace(style, id).first->first);
     return id;
+}
+
+const CellStyle& StyleTable::style(StyleId id) const {
+    static const CellStyle plain;
+    return id.xfIndex == kDefaultCellXf ? plain : *styleByXf_.at(id.xfIndex - kDefaultCellXf - 1);
 }
 
 std::uint16_t StyleTable::formatId(const std::string& code) {

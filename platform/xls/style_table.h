@@ -22,6 +22,8 @@ class StyleTable {
 
     // Raises xls::Error when the workbook already holds as many cell formats as Excel allows.
     StyleId add(const CellStyle& style);
+    // The style registered as `id`.
+    const CellStyle& style(StyleId id) const;
 
     // FONT, FORMAT, XF and STYLE records, in the order the workbook globals want them.
     void write(BiffWriter& out) const;
@@ -39,7 +41,8 @@ class StyleTable {
     void writeXfs(BiffWriter& out) const;
 
     std::map<CellStyle, StyleId> idByStyle_;
-    std::vector<CellFormat> cellFormats_;  // XF 16 onwards
+    std::vector<const CellStyle*> styleByXf_;  // XF 16 onwards, keys of idByStyle_
+    std::vector<CellFormat> cellFormats_;      // XF 16 onwards
     std::map<std::string, std::uint16_t> customFormatIds_;
 };
 

@@ -42,6 +42,9 @@ class Workbook {
 
     // The cell format for `style`; registering an equal style again gives the same id.
     StyleId addStyle(const CellStyle& style) { return styles_.add(style); }
+    const CellStyle& style(StyleId id) const { return styles_.style(id); }
+    // The text a text cell refers to.
+    const std::string& text(std::uint32_t textIndex) const { return strings_.text(textIndex); }
     // Dates in the short date format of core::formatSettings() when the workbook was made.
     StyleId dateStyle() const { return dateStyle_; }
 

@@ -139,15 +139,15 @@ class OrderQueryScreenTest : public HostFixture {
     }
     bool expanded(int row) { return tree().isExpanded(tree().model()->index(row, 0)); }
 
-    // Clicks the export button and answers the save dialog with `file`; gives the message
+    // Clicks an export button and answers the save dialog with `file`; gives the message
     // that follows, if any.
-    QString exportTo(const std::filesystem::path& file,
-                     std::shared_ptr<Watch>* messaged = nullptr) {
+    QString exportTo(const std::filesystem::path& file, std::shared_ptr<Watch>* messaged = nullptr,
+                     const char* button = "B_ExportarExcel") {
         auto saved = answerSaveDialog(file);
         QString& message = exportMessage_;
         message.clear();
         auto acknowledged = acknowledgeNextMessage(message);
-        control<QToolButton>(*screen_, "B_ExportarExcel").click();
+        control<QToolButton>(*screen_, button).click();
         EXPECT_TRUE(saved->answered) << "no save dialog came up";
         EXPECT_TRUE(saved->closed()) << "the save dialog refused " << file;
         if (messaged) {
@@ -393,11 +393,13 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
     localiza();
     core::test::ScratchFolder folder;
     exportTo(folder.path() / "pedidos.xls");
+    // A name in capitals is written in small letters: the screen asks before it replaces that
+    // other file.
     QStringList saveDialog;
     auto saved = whenShown([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
                            [&](QWidget* w) {
                                saveDialog = shownTexts(*w);
-                               chooseInSaveDialog(w, folder.path() / "pedidos.xlsx");
+                               chooseInSaveDialog(w, folder.path() / "pedidos.XLS");
                            });
     QStringList question;
     auto answered = whenShown(isMessageBox, [&](QWidget* w) {
@@ -405,7 +407,7 @@ TEST_F(OrderQueryScreenTest, TheScreenAndTheDialogsItOpensSpeakPortuguese) {
         qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
     });
     control<QToolButton>(*screen_, "B_ExportarExcel").click();
-    EXPECT_TRUE(saved->closed()) << "the save dialog refused pedidos.xlsx";
+    EXPECT_TRUE(saved->closed()) << "the save dialog refused pedidos.XLS";
     ASSERT_TRUE(waitUntil("the message box", [&] { return answered->answered; }));
     EXPECT_TRUE(question.contains("&Sim")) << question.join('|').toStdString();
     EXPECT_TRUE(question.contains("&Não")) << question.join('|').toStdString();
@@ -753,21 +755,27 @@ struct ExportNameCase {
     const char* written;  // null: refused
 };
 
-// The extension runs from the name's last dot; .xls and .xlsx in any case are written as .xls.
+// The extension runs from the name's last dot; .xls and .xlsx in any case give the format they
+// name, the extension in lower case.
 TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
     setPeriod(60);
     chooseKind("Emissão");
     localiza();
     for (const ExportNameCase& c :
-         {ExportNameCase{"pedidos.XLSX", "pedidos.xls"}, ExportNameCase{".xls", ".xls"},
-          ExportNameCase{"a.b.Xls", "a.b.xls"}, ExportNameCase{".xlsx", ".xls"},
+         {ExportNameCase{"pedidos.XLSX", "pedidos.xlsx"}, ExportNameCase{".xls", ".xls"},
+          ExportNameCase{"a.b.Xls", "a.b.xls"}, ExportNameCase{".xlsx", ".xlsx"},
           ExportNameCase{"pedidos.csv", nullptr}, ExportNameCase{"pedidos.xls.txt", nullptr}}) {
         SCOPED_TRACE(c.chosen);
         core::test::ScratchFolder folder;
         if (c.written) {
             EXPECT_EQ(exportTo(folder.path() / c.chosen), "Exportação do grid concluída.");
             EXPECT_EQ(folder.fileNames(), std::vector<std::string>{c.written});
-            EXPECT_EQ(xls::test::readWithXlrd(folder.path() / c.written).failure, "");
+            const std::filesystem::path written = folder.path() / c.written;
+            const xls::test::ReadBack book = std::string(c.written).ends_with(".xlsx")
+                                                 ? xls::test::readWithOpenpyxl(written)
+                                                 : xls::test::readWithXlrd(written);
+            EXPECT_EQ(book.failure, "");
+            EXPECT_EQ(book.cell(0, 0, 0).value, "Emp.");
             continue;
         }
         QString error;
@@ -779,6 +787,55 @@ TEST_F(OrderQueryScreenTest, TheChosenNamesExtensionDecidesWhatIsWritten) {
         EXPECT_FALSE(acknowledged->answered);
         EXPECT_TRUE(folder.fileNames().empty());
     }
+}
+
+// "Exportar com os itens" writes every order with its lines under it, one column in, and
+// leaves the screen's rows as they were.
+TEST_F(OrderQueryScreenTest, TheExportWithTheLinesWritesEachOrdersLinesUnderIt) {
+    setPeriod(60);
+    chooseKind("Emissão");
+    localiza();
+    const int orders = rows();
+    ASSERT_GT(orders, 1);
+    EXPECT_TRUE(control<QToolButton>(*screen_, "B_ExportarComItens").isEnabled());
+    EXPECT_EQ(control<QToolButton>(*screen_, "B_ExportarComItens").text(), "Exportar com os itens");
+
+    core::test::ScratchFolder folder;
+    const std::filesystem::path file = folder.path() / "itens.xlsx";
+    EXPECT_EQ(exportTo(file, nullptr, "B_ExportarComItens"), "Exportação do grid concluída.");
+    const xls::test::ReadBack book = xls::test::readWithOpenpyxl(file);
+    ASSERT_EQ(book.failure, "");
+    const std::string linesCaption = book.cell(0, 2, 1).value;
+    EXPECT_TRUE(book.cell(0, 2, 1).bold);
+    EXPECT_EQ(book.cell(0, 2, 0).type, "empty");
+    int records = 0;
+    int captionRows = 0;
+    for (int row = 1; row < book.sheets[0].rows - 1; ++row) {
+        if (book.cell(0, row, 0).type != "empty") {
+            ++records;
+            EXPECT_EQ(book.cell(0, row + 1, 1).value, linesCaption) << "row " << row;
+        }
+        captionRows += book.cell(0, row, 1).value == linesCaption ? 1 : 0;
+    }
+    EXPECT_EQ(records, orders);
+    EXPECT_EQ(captionRows, orders);
+    // The first order's lines: the rows under the captions down to their footer, whose sums
+    // are bold and leave the first column of the lines empty.
+    int lines = 0;
+    for (int row = 3; book.cell(0, row, 0).type == "empty" && book.cell(0, row, 1).type == "text" &&
+                      !book.cell(0, row, 1).bold;
+         ++row) {
+        ++lines;
+    }
+    const int number = columnCaptioned(*tree().model(), "N° Pedido");
+    EXPECT_EQ(
+        std::to_string(lines),
+        textOnHost(
+            "select count(*) from vorta_ven.item_pedido i, vorta_ven.pedido p where "
+            "i.sequencial_pedido = p.sequencial_pedido and p.codigo_empresa = 1 and "
+            "p.numero_pedido = " +
+            book.cell(0, 1, number).value.substr(0, book.cell(0, 1, number).value.find('.'))));
+    EXPECT_FALSE(expanded(0));
 }
 
 TEST_F(OrderQueryScreenTest, AGroupedExportHoldsTheGroupRows) {

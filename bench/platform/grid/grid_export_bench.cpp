@@ -99,10 +99,22 @@ void BM_ExportGridToXls(benchmark::State& state) {
     grid::Grid& grid = orderGrid();
     const fs::path path = scratchFile("grid_export_bench.xls");
     for (auto _ : state) {
-        grid::exportToXls(grid, path);
+        grid::exportGrid(grid, path);
     }
     state.counters["rows"] = static_cast<double>(grid.shownRows().size());
     state.counters["columns"] = static_cast<double>(grid.masterView().columns().size());
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    fs::remove(path);
+}
+
+// The same cells as an Office Open XML workbook, zipped and read back before it counts.
+void BM_ExportGridToXlsx(benchmark::State& state) {
+    grid::Grid& grid = orderGrid();
+    const fs::path path = scratchFile("grid_export_bench.xlsx");
+    for (auto _ : state) {
+        grid::exportGrid(grid, path, {.format = grid::SheetFormat::Xlsx});
+    }
+    state.counters["rows"] = static_cast<double>(grid.shownRows().size());
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
     fs::remove(path);
 }
@@ -118,6 +130,7 @@ void BM_WriteGridCellsAsCsv(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportGridToXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportGridToXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGridCellsAsCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace

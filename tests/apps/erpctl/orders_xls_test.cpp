@@ -1,4 +1,5 @@
-// erpctl orders --format xls: the order view exported as the screen does, read back with xlrd.
+// erpctl orders --format xls and xlsx: the order view exported as the screen does, read back
+// with xlrd and openpyxl.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,9 +57,10 @@ constexpr TypedColumn kTypedColumns[] = {
 };
 constexpr int kSummedColumns[] = {9, 10, 11};
 
-std::vector<std::string> xlsArguments(const OrderRequest& request, const fs::path& file) {
+std::vector<std::string> xlsArguments(const OrderRequest& request, const fs::path& file,
+                                      const char* format = "xls") {
     auto args = request.arguments();
-    args.insert(args.end(), {"--format", "xls", "--output", file.string()});
+    args.insert(args.end(), {"--format", format, "--output", file.string()});
     return args;
 }
 
@@ -183,6 +185,44 @@ TEST(OrdersXlsTest, AnXlsxNameIsWrittenAsXls) {
     const auto back = xls::test::readWithXlrd(written);
     ASSERT_EQ(back.failure, "");
     EXPECT_EQ(back.cell(0, 0, 0).value, kCaptions[0]);
+}
+
+// --format xlsx writes what --format xls does, cell for cell, as openpyxl and xlrd read them
+// and as LibreOffice shows them;
+// a file it cannot write is an error.
+TEST(OrdersXlsTest, TheXlsxFormatWritesTheCellsOfTheXls) {
+    core::test::ScratchFolder folder;
+    const fs::path xlsFile = folder.path() / "pedidos.xls";
+    const fs::path xlsxFile = folder.path() / "pedidos.xlsx";
+    const ErpctlRun asXls = runErpctl(xlsArguments(OrderRequest{}, xlsFile));
+    ASSERT_EQ(asXls.exitCode, 0) << asXls.err;
+    const ErpctlRun asXlsx = runErpctl(xlsArguments(OrderRequest{}, xlsxFile, "xlsx"));
+    ASSERT_EQ(asXlsx.exitCode, 0) << asXlsx.err;
+    EXPECT_NE(asXlsx.out.find(" orders to " + xlsxFile.string() + "\n"), std::string::npos)
+        << asXlsx.out;
+    const auto xls = xls::test::readWithXlrd(xlsFile);
+    const auto xlsx = xls::test::readWithOpenpyxl(xlsxFile);
+    ASSERT_EQ(xls.failure, "");
+    ASSERT_EQ(xlsx.failure, "");
+    ASSERT_GT(xls.sheets.at(0).rows, 2);
+    EXPECT_EQ(xlsx.sheets.at(0).rows, xls.sheets[0].rows);
+    EXPECT_EQ(xlsx.filledCells(), xls.filledCells());
+    // And LibreOffice shows them alike, formats applied.
+    const std::string shownXls = xls::test::sheetAsLibreOfficeShowsIt(xlsFile, folder.path() / "a");
+    const std::string shownXlsx =
+        xls::test::sheetAsLibreOfficeShowsIt(xlsxFile, folder.path() / "b");
+    ASSERT_FALSE(shownXls.starts_with("failure: ")) << shownXls;
+    EXPECT_EQ(shownXlsx, shownXls);
+
+    const fs::path unwritable = folder.path() / "missing" / "pedidos.xlsx";
+    const ErpctlRun failed = runErpctl(xlsArguments(OrderRequest{}, unwritable, "xlsx"));
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("não foi possível gravar \"" + unwritable.string() +
+                              "\": a pasta não existe"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(folder.fileNames(),
+              (std::vector<std::string>{"a", "b", "pedidos.xls", "pedidos.xlsx"}));
 }
 
 // The screen asks before it replaces a file of another name than the one chosen; a script is

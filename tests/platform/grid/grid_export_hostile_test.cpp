@@ -1,6 +1,7 @@
 // Values an Excel 97-2003 cell cannot hold as the database gives them, each in an order row of
 // its own: the export writes them as the grid shows them, tells what it cut, and keeps the rest
-// of the row and of the file typed. Every file is read back by xlrd and by this project's reader.
+// of the row and of the file typed. Every file is read back by xlrd and by this project's reader,
+// and its .xlsx twin by openpyxl, which must find the same cells.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -163,7 +164,7 @@ void expectCell(const xls::test::ReadBack& xlrd, const xls::test::BiffBook& biff
 TEST_P(HostileRowTest, IsWrittenAsTheGridShowsItAndSpoilsNothingElse) {
     const HostileRow& hostile = GetParam();
     const auto file = folder_.path() / "pedidos.xls";
-    const XlsExportReport report = exportToXls(grid_, file);
+    const XlsExportReport report = exportGrid(grid_, file);
 
     const xls::test::ReadBack xlrd = xls::test::readWithXlrd(file);
     ASSERT_EQ(xlrd.failure, "");
@@ -194,6 +195,13 @@ TEST_P(HostileRowTest, IsWrittenAsTheGridShowsItAndSpoilsNothingElse) {
     } else {
         EXPECT_TRUE(report.cutTexts.empty());
     }
+
+    const auto xlsxFile = folder_.path() / "pedidos.xlsx";
+    const XlsExportReport xlsxReport = exportGrid(grid_, xlsxFile, {.format = SheetFormat::Xlsx});
+    EXPECT_EQ(xlsxReport.cutTexts.size(), report.cutTexts.size());
+    const xls::test::ReadBack openpyxl = xls::test::readWithOpenpyxl(xlsxFile);
+    ASSERT_EQ(openpyxl.failure, "");
+    EXPECT_EQ(openpyxl.filledCells(), xlrd.filledCells());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                    repeated('x', 32766) + " || '😀' || 'y'", text(std::string(32766, 'x')), 32769},
         HostileRow{"infinity", "valor", "9e999", text("INF"), std::nullopt, text("INF")},
         HostileRow{"minus infinity", "valor", "-9e999", text("-INF"), std::nullopt, text("-INF")},
-        HostileRow{"broken UTF-8", "cliente", "CAST(X'41C328' AS TEXT)", text("A\uFFFD(")}),
+        HostileRow{"broken UTF-8", "cliente", "CAST(X'41C328' AS TEXT)", text("A\uFFFD(")},
+        HostileRow{"control characters", "cliente", "CAST(X'41011F42' AS TEXT)",
+                   text("A\x01\x1f"
+                        "B")},
+        HostileRow{"an escape run written out", "cliente", "'_x0041_ e _x005F_'",
+                   text("_x0041_ e _x005F_")}),
     [](const testing::TestParamInfo<HostileRow>& info) {
         return core::test::caseName(info.param.name);
     });

@@ -9,6 +9,7 @@
 #include "platform/core/date_time.h"
 #include "platform/xls/error.h"
 #include "platform/xls/workbook.h"
+#include "platform/xls/xlsx_file.h"
 #include "tests/platform/core/case_name.h"
 #include "tests/platform/core/scratch_folder.h"
 #include "xls_reader.h"
@@ -148,23 +149,28 @@ struct UnwritablePath {
 
 class UnwritablePathTest : public testing::TestWithParam<UnwritablePath> {};
 
+// Either format: the .xls and the .xlsx go through the same temporary file.
 TEST_P(UnwritablePathTest, RaisesAnErrorNamingThePathAndLeavesNoFileBehind) {
-    ScratchFolder folder;
-    const std::filesystem::path target = GetParam().prepare(folder.path());
-    const auto before = folder.fileNames();
     Workbook book;
     book.addWorksheet("Plan1").setText(0, 0, "x");
-
-    try {
-        book.save(target);
-        FAIL() << "no error for " << GetParam().what;
-    } catch (const Error& e) {
-        const std::string message = e.what();
-        EXPECT_EQ(message.find("não foi possível gravar \"" + target.string() + "\": "), 0u)
-            << message;
-        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    const std::function<void(const std::filesystem::path&)> savers[] = {
+        [&](const std::filesystem::path& p) { book.save(p); },
+        [&](const std::filesystem::path& p) { saveAsXlsx(book, p); }};
+    for (const auto& save : savers) {
+        ScratchFolder folder;
+        const std::filesystem::path target = GetParam().prepare(folder.path());
+        const auto before = folder.fileNames();
+        try {
+            save(target);
+            ADD_FAILURE() << "no error for " << GetParam().what;
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("não foi possível gravar \"" + target.string() + "\": "), 0u)
+                << message;
+            EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+        }
+        EXPECT_EQ(folder.fileNames(), before);
     }
-    EXPECT_EQ(folder.fileNames(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePathTest,

@@ -1,7 +1,11 @@
 #include "xls_reader.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace xls::test {
@@ -33,19 +37,36 @@ void readLine(const std::string& line, ReadBack& out) {
 
 }  // namespace
 
+void PrintTo(const ReadCell& cell, std::ostream* out) {
+    *out << cell.type << " '" << cell.value << "' " << cell.format << (cell.bold ? " bold" : "")
+         << " alignment " << cell.alignment;
+}
+
+std::map<std::tuple<int, int, int>, ReadCell> ReadBack::filledCells() const {
+    std::map<std::tuple<int, int, int>, ReadCell> filled;
+    for (const auto& [place, c] : cells) {
+        if (c.type != "empty") {
+            filled.emplace(place, c);
+        }
+    }
+    return filled;
+}
+
 ReadCell ReadBack::cell(int sheet, int row, int column) const {
     const auto found = cells.find({sheet, row, column});
     return found == cells.end() ? ReadCell{"absent", "", "", false, 0} : found->second;
 }
 
-ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows) {
+namespace {
+
+ReadBack readWith(const char* script, const std::filesystem::path& file, std::optional<int> rows) {
     ReadBack out;
     if (std::string(XLS_READER_PYTHON).empty()) {
-        out.failure = "no python3 with xlrd was found when the tests were configured";
+        out.failure = "no python3 with xlrd and openpyxl was found when the tests were configured";
         return out;
     }
-    std::string command = std::string("'") + XLS_READER_PYTHON + "' '" + XLS_READER_SCRIPT + "' '" +
-                          file.string() + "'";
+    std::string command =
+        std::string("'") + XLS_READER_PYTHON + "' '" + script + "' '" + file.string() + "'";
     if (rows) {
         command += " --rows " + std::to_string(*rows);
     }
@@ -67,9 +88,41 @@ ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows
     }
     const int status = pclose(pipe);
     if (status != 0) {
-        out.failure += "xlrd reader exited with status " + std::to_string(status);
+        out.failure += std::string(script) + " exited with status " + std::to_string(status);
     }
     return out;
+}
+
+}  // namespace
+
+ReadBack readWithXlrd(const std::filesystem::path& file, std::optional<int> rows) {
+    return readWith(XLS_READER_SCRIPT, file, rows);
+}
+
+ReadBack readWithOpenpyxl(const std::filesystem::path& file, std::optional<int> rows) {
+    return readWith(XLSX_READER_SCRIPT, file, rows);
+}
+
+std::string sheetAsLibreOfficeShowsIt(const std::filesystem::path& file,
+                                      const std::filesystem::path& scratch) {
+    if (std::string(SOFFICE_PROGRAM).empty()) {
+        return "failure: no soffice was found when the tests were configured";
+    }
+    const std::filesystem::path out = scratch / "csv";
+    // Field separator 44 (,), text delimiter 34 ("), character set 76 (UTF-8).
+    const std::string command = std::string("timeout 120 '") + SOFFICE_PROGRAM +
+                                "' --headless --norestore '-env:UserInstallation=file://" +
+                                (scratch / "profile").string() +
+                                "' --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+                                "--outdir '" +
+                                out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream csv(out / file.filename().replace_extension(".csv"));
+    if (status != 0 || !csv) {
+        return "failure: soffice exited with status " + std::to_string(status) +
+               (status == 124 * 256 ? " (it ran longer than two minutes)" : "");
+    }
+    return std::string(std::istreambuf_iterator<char>(csv), {});
 }
 
 }  // namespace xls::test
