@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -179,6 +181,10 @@ int main(int argc, char** argv) {
             oneRun(folder, true, figures);
         }
         report(figures);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-44s %9.1f MB\n", "peak memory of the host process",
+                    static_cast<double>(usage.ru_maxrss) / 1024.0);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "screen_bench: " << e.what() << "\n";
