@@ -129,6 +129,8 @@ void Grid::refreshLayout() {
     headerFont.setBold(true);
     tree_->header()->setFont(headerFont);
     footer_->setFont(master_.styles.footerFont.bold() ? master_.styles.footerFont : headerFont);
+    // The lines' columns may have changed too.
+    model_->relink();
     rebuild();
     header_->followFilterRow();
 }

@@ -21,7 +21,7 @@ MasterModel::MasterModel(QueryModel& records, QObject* parent)
 
 void MasterModel::setLines(QueryModel* lines) {
     lines_ = lines;
-    rebuild();
+    relink();
 }
 
 TableView& MasterModel::view() const {
@@ -39,12 +39,10 @@ const std::vector<size_t>& MasterModel::shownColumns() const {
 void MasterModel::rebuild() {
     beginResetModel();
     records_.reload();
-    if (lines_) {
-        lines_->reload();
-    }
+    // The lines stay linked by key, whatever the records' order: only a change of the lines
+    // links them again.
     tree_ = RowTree(records_.view());
     subtotals_.assign(tree_.groupCount(), std::nullopt);
-    detailIndex_ = lines_ ? DetailIndex(lines_->view()) : DetailIndex();
     endResetModel();
 }
 
