@@ -106,9 +106,13 @@ ColumnFilter ColumnFilter::parse(std::string_view typed, Kind kind) {
     return filter;
 }
 
+bool ColumnFilter::matchesFolded(const QString& folded) const {
+    return part_.isEmpty() || folded.contains(part_);
+}
+
 bool ColumnFilter::matches(const core::Variant& value, const std::string& shown) const {
     if (kind_ == Kind::Text) {
-        return part_.isEmpty() || foldedText(shown).contains(part_);
+        return matchesFolded(foldedText(shown));
     }
     if (value.isNull() || value.asText()) {
         return false;

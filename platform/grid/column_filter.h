@@ -23,6 +23,10 @@ class ColumnFilter {
 
     // Whether a cell passes: its value and the text it shows.
     bool matches(const core::Variant& value, const std::string& shown) const;
+    // A text filter asks only the cell's text, folded as foldedText() folds it: a view that
+    // filters often keeps its cells folded.
+    bool isText() const { return kind_ == Kind::Text; }
+    bool matchesFolded(const QString& folded) const;
 
   private:
     ColumnFilter() = default;

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/number_format.h"
 #include "platform/db/query.h"
+#include "platform/grid/folded_text.h"
 #include "platform/grid/qt_text.h"
 
 namespace grid {
@@ -131,11 +132,28 @@ void TableView::clearFilters() {
 
 bool TableView::passesFilters(size_t row) const {
     for (const auto& [column, filter] : filters_) {
-        if (!filter.second.matches(value(row, column), text(row, column))) {
+        const ColumnFilter& f = filter.second;
+        const bool passes = f.isText() ? f.matchesFolded(foldedCell(row, column))
+                                       : f.matches(value(row, column), text(row, column));
+        if (!passes) {
             return false;
         }
     }
     return true;
+}
+
+const QString& TableView::foldedCell(size_t row, size_t column) const {
+    if (foldedGeneration_ != dataSource_->generation()) {
+        folded_.clear();
+        foldedGeneration_ = dataSource_->generation();
+    }
+    std::vector<std::optional<QString>>& cells = folded_[column];
+    cells.resize(rowCount());
+    std::optional<QString>& cell = cells.at(row);
+    if (!cell) {
+        cell = foldedText(text(row, column));
+    }
+    return *cell;
 }
 
 db::Field* TableView::fieldNamed(std::string_view name) const {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -136,6 +137,11 @@ class TableView {
     std::vector<Column> columns_;
     std::vector<size_t> grouped_;
     std::map<size_t, std::pair<std::string, ColumnFilter>> filters_;
+    // The texts of the columns filtered by a part of their text, folded once per opening of
+    // the data source: every keystroke in the filter row reads them all.
+    const QString& foldedCell(size_t row, size_t column) const;
+    mutable std::map<size_t, std::vector<std::optional<QString>>> folded_;
+    mutable std::uint64_t foldedGeneration_ = ~std::uint64_t{0};
     std::optional<size_t> sortColumn_;
     bool sortAscending_ = true;
     // Field positions, valid for one opening of the data source.
