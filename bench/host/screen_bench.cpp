@@ -7,6 +7,8 @@
 //
 // Prints, for each step, the median of the runs with its spread, beside the floor measured in
 // the same run: a repaint of the tree with nothing changed.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -14,8 +16,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -133,8 +133,7 @@ void oneRun(const fs::path& folder, bool kindByMouse, Figures& figures) {
             throw std::runtime_error("the year holds only " +
                                      std::to_string(tree.model()->rowCount()) + " orders");
         }
-        figures["floor: a repaint (" + kind + ")"].push_back(
-            timedUntilPainted(tree, [] {}));
+        figures["floor: a repaint (" + kind + ")"].push_back(timedUntilPainted(tree, [] {}));
         figures["first arrow click (" + kind + ")"].push_back(
             timedUntilPainted(tree, [&] { clickArrow(tree, 0); }));
         figures["a later arrow click (" + kind + ")"].push_back(
