@@ -133,6 +133,20 @@ const std::string kEncodedStart =
     "</ns1:ConsultaCepResponse><multiRef id=\"id0\" soapenc:root=\"0\" "
     "xsi:type=\"soapenc:Array\"><item href=\"#id1\"/></multiRef>";
 
+// Asks the service for a CEP: the answer gives the one CEP when `read`, else the reading ends
+// at the element depth bound.
+void expectCepReadOrTooDeep(soap::HttpRio& rio, bool read) {
+    try {
+        const auto found = services::WS_CEP::ISDMCep(rio).ConsultaCep("hash", "01001", "");
+        EXPECT_TRUE(read);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->cep.value(), "01001000");
+    } catch (const soap::ResponseError& e) {
+        EXPECT_FALSE(read) << e.what();
+        EXPECT_STREQ(e.what(), "The response nests its elements more than 1024 levels deep");
+    }
+}
+
 // An RPC/encoded answer with one reference and elements nested deep beside it: within the
 // element bound the reference is found without recursion, past it the answer is refused.
 TEST_F(DeepAnswers, EncodedReferencesBesideDeepElements) {
@@ -153,15 +167,7 @@ TEST_F(DeepAnswers, EncodedReferencesBesideDeepElements) {
         LocalService service(kEncodedStart + deep + "</soapenv:Body></soapenv:Envelope>");
         soap::HttpRio rio(service.url());
         rio.setReadLimits({soap::ReadLimits::kDefaultNesting, c.xmlDepthLimit});
-        try {
-            const auto found = services::WS_CEP::ISDMCep(rio).ConsultaCep("hash", "01001", "");
-            EXPECT_TRUE(c.read);
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0]->cep.value(), "01001000");
-        } catch (const soap::ResponseError& e) {
-            EXPECT_FALSE(c.read) << e.what();
-            EXPECT_STREQ(e.what(), "The response nests its elements more than 1024 levels deep");
-        }
+        expectCepReadOrTooDeep(rio, c.read);
     }
 }
 
@@ -188,15 +194,7 @@ TEST_F(DeepAnswers, EncodedAnswersWithoutReferencesAreBoundedAsTheyStream) {
             "</soapenv:Body></soapenv:Envelope>";
         LocalService service(answer);
         soap::HttpRio rio(service.url());
-        try {
-            const auto found = services::WS_CEP::ISDMCep(rio).ConsultaCep("hash", "01001", "");
-            EXPECT_TRUE(c.read);
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_EQ(found[0]->cep.value(), "01001000");
-        } catch (const soap::ResponseError& e) {
-            EXPECT_FALSE(c.read) << e.what();
-            EXPECT_STREQ(e.what(), "The response nests its elements more than 1024 levels deep");
-        }
+        expectCepReadOrTooDeep(rio, c.read);
     }
 }
 
