@@ -5,6 +5,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
+#include "platform/grid/laid_out_text.h"
 #include "platform/grid/qt_text.h"
 #include "platform/grid/table_view.h"
 #include "platform/ui/guard.h"
@@ -40,8 +41,7 @@ void paintText(QPainter& painter, const QRect& rect, const CellToPaint& cell,
     painter.setPen(ink);
     const QRect textRect = rect.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
     const QString shown = toQt(view.text(cell.row, cell.column));
-    painter.drawText(textRect, static_cast<int>(view.cellAlignment(cell.column) | Qt::AlignVCenter),
-                     painter.fontMetrics().elidedText(shown, Qt::ElideRight, textRect.width()));
+    drawCellText(painter, textRect, view.cellAlignment(cell.column), shown);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/grid/grid_header.h"
 #include "platform/grid/grid_tree_view.h"
 #include "platform/grid/group_by_box.h"
+#include "platform/grid/laid_out_text.h"
 #include "platform/grid/lines_band.h"
 #include "platform/grid/master_model.h"
 #include "platform/grid/query_model.h"
@@ -494,16 +495,20 @@ TEST_F(GridTest, CustomDrawPaintsTheCellsItChooses) {
 }
 
 // The cell as it looks showing the whole text in the font: the background and the text inside
-// the cell's margins of 3 pixels.
+// the cell's margins of 3 pixels, left-aligned. The text is drawn as the grid draws its cells'
+// texts, in a cell wide enough to hold it whole, and cut to the cell's size.
 QImage wholeTextPicture(QSize size, const QColor& background, const QColor& ink, const QFont& font,
                         const QString& text, int alignment) {
-    QImage picture(size, QImage::Format_RGB32);
+    EXPECT_TRUE(alignment & Qt::AlignLeft) << "the picture shows left-aligned texts only";
+    const QSize roomy(size.width() + 1000, size.height());
+    QImage picture(roomy, QImage::Format_RGB32);
     picture.fill(background);
     QPainter painter(&picture);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(QRect(QPoint(), size).adjusted(3, 0, -3, 0), alignment, text);
-    return picture;
+    drawCellText(painter, QRect(QPoint(), roomy).adjusted(3, 0, -3, 0), Qt::AlignLeft, text);
+    painter.end();
+    return picture.copy(QRect(QPoint(), size));
 }
 
 // The selected row's bold text is never cut where the same text fits in regular weight: over
